@@ -1,0 +1,60 @@
+#pragma once
+// The embedded database server: one Server per database file, one Session per
+// connection. Sessions take T-SQL batches and stored-procedure calls.
+#include "value.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Session;
+class ServerImpl;
+
+// Named parameters for a batch: "@name" -> value (bound, never pasted).
+using Params = std::map<std::string, Value, std::less<>>;
+
+struct OpenOptions {
+    bool create = false;          // create the file (with schema) when missing
+    int busyTimeoutMs = 60000;
+};
+
+class Server {
+public:
+    // Opens (or creates) the database file. Throws SqlError on failure.
+    static std::shared_ptr<Server> open(const std::string& path, const OpenOptions& = {});
+    ~Server();
+    std::unique_ptr<Session> connect();
+    const std::string& path() const;
+    ServerImpl& impl();
+
+private:
+    Server() = default;
+    std::unique_ptr<ServerImpl> impl_;
+};
+
+class Session {
+public:
+    virtual ~Session() = default;
+    // Runs a batch of T-SQL statements. Throws SqlError on the first error.
+    virtual BatchResult execute(std::string_view batch, const Params& params = {}) = 0;
+    // Calls a stored procedure by name ("dbo." optional, any case) with
+    // positional arguments; missing trailing ones take their defaults.
+    // outputs of the result hold one value per declared parameter.
+    virtual BatchResult call(std::string_view procedure, const std::vector<Value>& args) = 0;
+    // Parameter list of a procedure (name, type, output flag), for clients
+    // that convert values as a driver would.
+    struct ProcParam { std::string name; SqlType type; bool output = false; bool hasDefault = false; };
+    virtual std::optional<std::vector<ProcParam>> procedureParams(std::string_view procedure) = 0;
+    virtual void beginTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+};
+
+}  // namespace engine
