@@ -1,0 +1,39 @@
+#pragma once
+// The two seams every window goes through: message boxes and modal windows.
+// Production shows real Qt dialogs; tests install a handler that records what
+// was shown and answers from a script. No other code calls QMessageBox or exec().
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+enum class MsgIcon { None, Information, Warning, Critical, Question };
+enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
+enum class MsgAnswer { Ok, Yes, No, Cancel };
+
+struct MsgRequest {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    QString title;                          // empty: the application's title
+    MsgAnswer defaultAnswer = MsgAnswer::Ok;
+    QWidget* parent = nullptr;
+};
+
+// Shows a message box and returns the button pressed.
+MsgAnswer MostrarMensaje(const MsgRequest& request);
+// Shorthands: information box; Yes/No question.
+void MsgInfo(const QString& text, const QString& title = {});
+bool MsgPregunta(const QString& text, const QString& title = {}, MsgAnswer defaultAnswer = MsgAnswer::Yes);
+
+// Shows a dialog modally and returns its result (QDialog::Accepted/Rejected).
+int MostrarModal(QDialog* dialog);
+
+namespace seams {
+using MessageHandler = std::function<MsgAnswer(const MsgRequest&)>;
+using ModalHandler = std::function<int(QDialog*)>;
+// Replace the production behaviour; an empty handler restores it.
+void setMessageHandler(MessageHandler h);
+void setModalHandler(ModalHandler h);
+}  // namespace seams
