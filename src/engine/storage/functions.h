@@ -1,0 +1,43 @@
+#pragma once
+// T-SQL built-in behaviour registered on every SQLite connection: the TSQL
+// collation and the scalar functions the emitter calls. Each raises SQL
+// Server's own error (number and text) where SQL Server would.
+//
+// Collation
+//   TSQL               case-insensitive (Latin letters with accents and Ñ fold
+//                      case, accents still matter), trailing blanks ignored.
+// Functions (NULL in gives NULL out unless stated)
+//   tsql_like(s, pat)          LIKE: case-insensitive, %, _, [a-z], [^x]; 0/1
+//   tsql_len(s)                characters without trailing blanks
+//   tsql_upper(s), tsql_lower(s)      Unicode-aware case change
+//   tsql_replace(s, find, with)       case-insensitive find
+//   tsql_charindex(find, s [, start]) 1-based, case-insensitive, 0 when absent
+//   tsql_left(s, n), tsql_right(s, n), tsql_substring(s, start, len)   by characters
+//   tsql_to_int(v [, 'int'|'smallint'|'tinyint'|'bigint'])
+//       text -> integer; "Conversion failed when converting the varchar value 'x'
+//       to data type int." (245); decimals in text fail as SQL Server does
+//   tsql_to_numeric(v, p, s)   -> rounded to scale s; "Error converting data type
+//       varchar to numeric." (8114); overflow 8115
+//   tsql_to_float(v)           text -> real; 8114 on bad text
+//   tsql_to_datetime(v [, style])    text/number -> "YYYY-MM-DD HH:MM:SS[.mmm]";
+//       accepts 'YYYYMMDD[ hh:mm[:ss[.mmm]]]', 'YYYY-MM-DD...', 'YYYY/MM/DD...',
+//       'YYYY.MM.DD...', style 103 'dd/mm/yyyy'; 241 on bad text
+//   tsql_to_text(v, 'char'|'varchar', n [, style])   CONVERT/CAST to text:
+//       datetime styles 102 yyyy.mm.dd, 103 dd/mm/yyyy, 112 yyyymmdd,
+//       120 yyyy-mm-dd hh:mi:ss, 121 with .mmm, none: "Nov  1 2026 12:00AM";
+//       numbers as SQL Server prints them; char(n) pads, n cuts (CONVERT cuts)
+//   tsql_fit(v, 'char'|'varchar'|'nchar'|'nvarchar', n)   value written to a
+//       column: "String or binary data would be truncated." (8152) when longer
+//       (trailing blanks beyond n are dropped first); char(n) pads to n
+//   tsql_bit(v)                1/0 from numbers, 'true'/'false', '1'/'0'; 245 otherwise
+//   tsql_round(x, n [, f])     ROUND, f<>0 truncates
+//   tsql_getdate()             local time, "YYYY-MM-DD HH:MM:SS.mmm"
+//   tsql_datepart(part, d)     year, month, day, hour, minute, second, weekday, dayofyear
+//   tsql_dateadd(part, n, d), tsql_datediff(part, a, b)
+//   tsql_isdate(v), tsql_isnumeric(v)
+//   tsql_raise(number, message)   raises a SQL error (used for RAISERROR and checks)
+struct sqlite3;
+
+namespace engine {
+void registerTsqlFunctions(sqlite3* db);
+}
