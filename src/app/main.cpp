@@ -1,12 +1,10 @@
 // The desktop program's entry point.
+#include "handover.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Kordalmen "));
-    w.resize(1024, 700);
-    w.show();
+    MostrarInicio();
     return app.exec();
 }
