@@ -1,0 +1,166 @@
+#include "schema.h"
+
+#include "../security/password.h"
+#include "ddl.h"
+#include "rows.h"
+
+#include <cctype>
+#include <functional>
+
+namespace engine {
+
+namespace {
+
+// One migration step: brings a database from version `version - 1` to
+// `version`. Steps are only ever appended; a released step never changes.
+struct Step {
+    int version;
+    std::function<void(Session&)> apply;
+};
+
+const std::vector<Step>& steps(Catalog which) {
+    static const std::vector<Step> main = {
+        {1, [](Session& s) {
+             schema::runScript(s, schema::kMainDdl);
+             schema::insertMainReferenceData(s);
+         }},
+    };
+    static const std::vector<Step> cards = {
+        {1, [](Session& s) {
+             schema::runScript(s, schema::kCardsDdl);
+             schema::insertCardsReferenceData(s);
+         }},
+    };
+    return which == Catalog::Main ? main : cards;
+}
+
+constexpr int kInvalidObject = 208;
+constexpr int kUserError = 50000;
+
+void runSteps(Session& session, Catalog which, int from) {
+    for (const Step& step : steps(which)) {
+        if (step.version <= from) continue;
+        session.beginTransaction();
+        try {
+            step.apply(session);
+            if (step.version == 1) {
+                session.execute("CREATE TABLE __kdm_schema (version int NOT NULL)");
+                session.execute("INSERT INTO __kdm_schema (version) VALUES (@v)", {{"@v", Value(1)}});
+            } else {
+                session.execute("UPDATE __kdm_schema SET version = @v", {{"@v", Value(step.version)}});
+            }
+            session.commit();
+        } catch (...) {
+            if (session.inTransaction()) session.rollback();
+            throw;
+        }
+    }
+}
+
+}  // namespace
+
+int latestSchemaVersion(Catalog which) { return steps(which).back().version; }
+
+int schemaVersion(Session& session) {
+    try {
+        BatchResult r = session.execute("SELECT max(version) FROM __kdm_schema");
+        if (r.resultSets.empty() || r.resultSets[0].rows.empty()) return 0;
+        const Value& v = r.resultSets[0].rows[0][0];
+        return v.isNull() ? 0 : int(v.asInt());
+    } catch (const SqlError& e) {
+        if (e.number() == kInvalidObject) return 0;
+        throw;
+    }
+}
+
+std::string newerSchemaMessage(int found, int known) {
+    return "La base de datos tiene la versión " + std::to_string(found) +
+           " del esquema; este programa conoce hasta la " + std::to_string(known) + ".";
+}
+
+void createSchema(Session& session, Catalog which) {
+    const int found = schemaVersion(session);
+    if (found != 0)
+        throw SqlError(kUserError, "La base de datos ya tiene un esquema (versión " +
+                                       std::to_string(found) + ").");
+    runSteps(session, which, 0);
+}
+
+void ensureSchema(Session& session, Catalog which) {
+    const int found = schemaVersion(session);
+    const int known = latestSchemaVersion(which);
+    if (found == 0)
+        throw SqlError(kUserError, "La base de datos no tiene el esquema de Kordalmen.");
+    if (found > known) throw SqlError(kUserError, newerSchemaMessage(found, known));
+    if (found < known) runSteps(session, which, found);
+}
+
+void createAdministrator(Session& session, const std::string& login, const std::string& password) {
+    if (password.empty()) throw SqlError(kUserError, "La contraseña del administrador no puede estar vacía.");
+    session.beginTransaction();
+    try {
+        schema::RowWriter u(session, "usuario",
+                            {"Personal_Id", "usuario", "Pase", "Apellido_Paterno", "Apellido_Materno",
+                             "Nombres", "lAdministrador", "cCodPerfil", "AccesoOp"});
+        u.add({"000001", login, hashPassword(password), "ADMINISTRADOR", "DEL", "SISTEMA", 1, "01", 1});
+        session.execute(
+            "INSERT INTO FuncionalidadUsuario (Personal_Id, nFuncionalidad, nNivel) "
+            "SELECT '000001', nFuncionalidad, 1 FROM Funcionalidad");
+        session.commit();
+    } catch (...) {
+        if (session.inTransaction()) session.rollback();
+        throw;
+    }
+}
+
+namespace schema {
+
+std::vector<std::string> splitBatches(std::string_view script) {
+    std::vector<std::string> out;
+    std::string cur;
+    auto flush = [&] {
+        bool blank = true;
+        for (char c : cur)
+            if (!std::isspace(static_cast<unsigned char>(c))) blank = false;
+        if (!blank) out.push_back(cur);
+        cur.clear();
+    };
+    size_t pos = 0;
+    while (pos <= script.size()) {
+        size_t end = script.find('\n', pos);
+        if (end == std::string_view::npos) end = script.size();
+        std::string_view line = script.substr(pos, end - pos);
+        size_t a = 0, b = line.size();
+        while (a < b && std::isspace(static_cast<unsigned char>(line[a]))) ++a;
+        while (b > a && std::isspace(static_cast<unsigned char>(line[b - 1]))) --b;
+        std::string_view word = line.substr(a, b - a);
+        if (word.size() == 2 && std::toupper(static_cast<unsigned char>(word[0])) == 'G' &&
+            std::toupper(static_cast<unsigned char>(word[1])) == 'O') {
+            flush();
+        } else {
+            cur.append(line);
+            cur.push_back('\n');
+        }
+        pos = end + 1;
+    }
+    flush();
+    return out;
+}
+
+void runScript(Session& session, std::string_view script) {
+    for (const std::string& batch : splitBatches(script)) {
+        try {
+            session.execute(batch);
+        } catch (SqlError& e) {
+            // Name the statement: a schema error is a programming error to find fast.
+            std::string head = batch.substr(0, batch.find('('));
+            while (!head.empty() && std::isspace(static_cast<unsigned char>(head.front()))) head.erase(0, 1);
+            throw SqlError(e.number(), std::string(e.what()) + " [" + head.substr(0, 80) + "]",
+                           e.severity(), e.state());
+        }
+    }
+}
+
+}  // namespace schema
+
+}  // namespace engine
