@@ -1,0 +1,532 @@
+// The TSQL collation and the tsql_* functions on a SQLite connection.
+// A function that fails reports "#<number>#<message>"; the runtime turns it
+// back into SqlError(number, message).
+#include "functions.h"
+
+#include "convert.h"
+#include "text.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+namespace engine {
+
+namespace {
+
+using namespace storage;
+
+void raise(sqlite3_context* ctx, const SqlError& e) {
+    std::string m = "#" + std::to_string(e.number()) + "#" + e.what();
+    sqlite3_result_error(ctx, m.c_str(), int(m.size()));
+}
+
+std::string_view text(sqlite3_value* v) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string_view(p, size_t(sqlite3_value_bytes(v))) : std::string_view();
+}
+
+bool anyNull(int argc, sqlite3_value** argv, int upTo) {
+    for (int i = 0; i < argc && i < upTo; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
+    return false;
+}
+
+void resultText(sqlite3_context* ctx, const std::string& s) {
+    sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
+
+void resultDate(sqlite3_context* ctx, const DateTime& d) { resultText(ctx, d.iso()); }
+
+double number(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: return textToFloat(text(v));
+    }
+}
+
+int64_t integer(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return sqlite3_value_int64(v);
+    case SQLITE_FLOAT: return doubleToInt(sqlite3_value_double(v), "int");
+    default: return textToInt(text(v), "int");
+    }
+}
+
+DateTime date(sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT)
+        return numberToDateTime(sqlite3_value_double(v));
+    DateTime d;
+    std::string_view s = text(v);
+    if (parseIsoDateTime(s, d)) return d;
+    return textToDateTime(s);
+}
+
+std::u32string u32(sqlite3_value* v) { return decodeUtf8(text(v)); }
+
+// Wraps a function body so that SqlError reaches SQLite as "#n#message".
+template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    try {
+        F(ctx, argc, argv);
+    } catch (const SqlError& e) {
+        raise(ctx, e);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// ---- text ----
+
+void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    char32_t esc = 0;
+    if (argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+        std::u32string e = u32(argv[2]);
+        if (e.size() != 1) throw SqlError(506, "Invalid escape character specified in a LIKE predicate.");
+        esc = e[0];
+    }
+    sqlite3_result_int(ctx, likeMatch(u32(argv[0]), u32(argv[1]), esc) ? 1 : 0);
+}
+
+void fnLen(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, int64_t(decodeUtf8(trimRightBlanks(text(argv[0]))).size()));
+}
+
+void fnUpper(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    std::u32string s = u32(argv[0]);
+    for (auto& c : s) c = upperCase(c);
+    resultText(ctx, encodeUtf8(s));
+}
+
+void fnLower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    std::u32string s = u32(argv[0]);
+    for (auto& c : s) c = foldCase(c);
+    resultText(ctx, encodeUtf8(s));
+}
+
+// Position of find in s at or after start (0-based), ignoring case.
+size_t findFolded(const std::u32string& s, const std::u32string& find, size_t start) {
+    if (find.empty() || find.size() > s.size()) return std::u32string::npos;
+    for (size_t i = start; i + find.size() <= s.size(); ++i) {
+        size_t k = 0;
+        while (k < find.size() && foldCase(s[i + k]) == foldCase(find[k])) ++k;
+        if (k == find.size()) return i;
+    }
+    return std::u32string::npos;
+}
+
+void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    std::u32string s = u32(argv[0]), find = u32(argv[1]), with = u32(argv[2]), out;
+    size_t pos = 0;
+    for (size_t at; (at = findFolded(s, find, pos)) != std::u32string::npos; pos = at + find.size())
+        out.append(s, pos, at - pos).append(with);
+    out.append(s, pos);
+    resultText(ctx, encodeUtf8(out));
+}
+
+void fnCharindex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    int64_t start = argc > 2 ? integer(argv[2]) : 1;
+    if (start < 1) start = 1;
+    std::u32string find = u32(argv[0]), s = u32(argv[1]);
+    size_t at = findFolded(s, find, size_t(start - 1));
+    sqlite3_result_int64(ctx, at == std::u32string::npos ? 0 : int64_t(at) + 1);
+}
+
+void checkLength(int64_t n, const char* fn) {
+    if (n < 0)
+        throw SqlError(536, std::string("Invalid length parameter passed to the ") + fn + " function.");
+}
+
+void fnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    int64_t n = integer(argv[1]);
+    checkLength(n, "left");
+    std::u32string s = u32(argv[0]);
+    resultText(ctx, encodeUtf8(s.substr(0, size_t(std::min<int64_t>(n, int64_t(s.size()))))));
+}
+
+void fnRight(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    int64_t n = integer(argv[1]);
+    checkLength(n, "right");
+    std::u32string s = u32(argv[0]);
+    size_t k = size_t(std::min<int64_t>(n, int64_t(s.size())));
+    resultText(ctx, encodeUtf8(s.substr(s.size() - k)));
+}
+
+void fnSubstring(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    int64_t start = integer(argv[1]), len = integer(argv[2]);
+    checkLength(len, "substring");
+    std::u32string s = u32(argv[0]);
+    int64_t from = std::max<int64_t>(start, 1), to = std::min<int64_t>(start + len, int64_t(s.size()) + 1);
+    resultText(ctx, to > from ? encodeUtf8(s.substr(size_t(from - 1), size_t(to - from))) : std::string());
+}
+
+// ---- conversions ----
+
+void fnToInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    std::string type = argc > 1 ? std::string(text(argv[1])) : "int";
+    int64_t v;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        v = sqlite3_value_int64(argv[0]);
+        checkIntRange(v, type, "expression");
+        break;
+    case SQLITE_FLOAT: v = doubleToInt(sqlite3_value_double(argv[0]), type); break;
+    default: v = textToInt(text(argv[0]), type);
+    }
+    sqlite3_result_int64(ctx, v);
+}
+
+void fnToNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    int p = argc > 1 ? int(sqlite3_value_int(argv[1])) : 18, s = argc > 2 ? int(sqlite3_value_int(argv[2])) : 0;
+    double v;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER: v = toNumeric(double(sqlite3_value_int64(argv[0])), p, s, "int"); break;
+    case SQLITE_FLOAT: v = toNumeric(sqlite3_value_double(argv[0]), p, s, "numeric"); break;
+    default: v = textToNumeric(text(argv[0]), p, s);
+    }
+    sqlite3_result_double(ctx, v);
+}
+
+void fnToFloat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, number(argv[0]));
+}
+
+void fnToDatetime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    int style = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? sqlite3_value_int(argv[1]) : 0;
+    int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+        return resultDate(ctx, numberToDateTime(sqlite3_value_double(argv[0])));
+    resultDate(ctx, textToDateTime(text(argv[0]), style));
+}
+
+bool isCharType(std::string_view type) { return type == "char" || type == "nchar"; }
+
+void fnToText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    std::string_view type = argc > 1 ? text(argv[1]) : "varchar";
+    int64_t n = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL ? sqlite3_value_int64(argv[2]) : 30;
+    if (n == 0) n = 30;
+    bool hasStyle = argc > 3 && sqlite3_value_type(argv[3]) != SQLITE_NULL;
+    std::string out;
+    bool number = false;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+        out = std::to_string(sqlite3_value_int64(argv[0]));
+        number = true;
+        break;
+    case SQLITE_FLOAT:
+        out = formatDouble(sqlite3_value_double(argv[0]));
+        number = true;
+        break;
+    default: {
+        std::string_view s = text(argv[0]);
+        DateTime d;
+        if (hasStyle && parseIsoDateTime(s, d)) out = formatDateTime(d, sqlite3_value_int(argv[3]));
+        else out = std::string(s);
+    }
+    }
+    std::u32string u = decodeUtf8(out);
+    if (n > 0 && int64_t(u.size()) > n) {
+        if (number && sqlite3_value_type(argv[0]) == SQLITE_INTEGER) return resultText(ctx, "*");
+        if (number)
+            throw SqlError(8115, "Arithmetic overflow error converting numeric to data type " + std::string(type) + ".");
+        u.resize(size_t(n));
+    }
+    if (n > 0 && isCharType(type)) u.resize(size_t(n), U' ');
+    resultText(ctx, encodeUtf8(u));
+}
+
+void fnFit(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    std::string_view type = argc > 1 ? text(argv[1]) : "varchar";
+    int64_t n = argc > 2 ? sqlite3_value_int64(argv[2]) : -1;
+    std::string s;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER: s = std::to_string(sqlite3_value_int64(argv[0])); break;
+    case SQLITE_FLOAT: s = formatDouble(sqlite3_value_double(argv[0])); break;
+    default: s = std::string(text(argv[0]));
+    }
+    if (n < 0) return resultText(ctx, s);
+    std::u32string u = decodeUtf8(s);
+    if (int64_t(u.size()) > n) {
+        size_t keep = u.size();
+        while (keep > size_t(n) && u[keep - 1] == U' ') --keep;
+        if (keep > size_t(n)) throw SqlError(8152, "String or binary data would be truncated.");
+        u.resize(keep);
+    }
+    if (isCharType(type)) u.resize(size_t(n), U' ');
+    else if (u.size() == decodeUtf8(s).size()) return resultText(ctx, s);
+    resultText(ctx, encodeUtf8(u));
+}
+
+void fnBit(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER: return sqlite3_result_int(ctx, sqlite3_value_int64(argv[0]) != 0);
+    case SQLITE_FLOAT: return sqlite3_result_int(ctx, sqlite3_value_double(argv[0]) != 0);
+    default: sqlite3_result_int(ctx, textToBit(text(argv[0])) ? 1 : 0);
+    }
+}
+
+void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    int digits = int(integer(argv[1]));
+    bool truncate = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL && integer(argv[2]) != 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER) {
+        int64_t v = sqlite3_value_int64(argv[0]);
+        if (digits >= 0) return sqlite3_result_int64(ctx, v);
+        return sqlite3_result_int64(ctx, int64_t(roundDecimal(double(v), digits, truncate)));
+    }
+    sqlite3_result_double(ctx, roundDecimal(number(argv[0]), digits, truncate));
+}
+
+// ---- dates ----
+
+enum class Part { Year, Quarter, Month, DayOfYear, Day, Week, Weekday, Hour, Minute, Second, Millisecond };
+
+Part datePart(std::string_view name) {
+    std::string n;
+    for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
+    struct P { const char* name; Part part; };
+    static const P parts[] = {
+        {"year", Part::Year},       {"yy", Part::Year},         {"yyyy", Part::Year},
+        {"quarter", Part::Quarter}, {"qq", Part::Quarter},      {"q", Part::Quarter},
+        {"month", Part::Month},     {"mm", Part::Month},        {"m", Part::Month},
+        {"dayofyear", Part::DayOfYear}, {"dy", Part::DayOfYear}, {"y", Part::DayOfYear},
+        {"day", Part::Day},         {"dd", Part::Day},          {"d", Part::Day},
+        {"week", Part::Week},       {"wk", Part::Week},         {"ww", Part::Week},
+        {"weekday", Part::Weekday}, {"dw", Part::Weekday},      {"w", Part::Weekday},
+        {"hour", Part::Hour},       {"hh", Part::Hour},         {"minute", Part::Minute},
+        {"mi", Part::Minute},       {"n", Part::Minute},        {"second", Part::Second},
+        {"ss", Part::Second},       {"s", Part::Second},        {"millisecond", Part::Millisecond},
+        {"ms", Part::Millisecond}};
+    for (const P& p : parts)
+        if (n == p.name) return p.part;
+    throw SqlError(155, "'" + std::string(name) + "' is not a recognized datepart option.");
+}
+
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+int64_t dayNumber(const DateTime& d) { return daysFromCivil(d.year, d.month, d.day); }
+int64_t totalMs(const DateTime& d) {
+    return dayNumber(d) * 86400000 + d.hour * 3600000LL + d.minute * 60000LL + d.second * 1000LL + d.millisecond;
+}
+DateTime fromTotalMs(int64_t ms) {
+    DateTime d;
+    civilFromDays(floorDiv(ms, 86400000), d.year, d.month, d.day);
+    int64_t rest = ms - floorDiv(ms, 86400000) * 86400000;
+    d.hour = int(rest / 3600000);
+    d.minute = int(rest / 60000 % 60);
+    d.second = int(rest / 1000 % 60);
+    d.millisecond = int(rest % 1000);
+    return d;
+}
+// Sunday-based week index (1970-01-01 was a Thursday).
+int64_t weekIndex(const DateTime& d) { return floorDiv(dayNumber(d) + 4, 7); }
+
+void fnDatepart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    Part p = datePart(text(argv[0]));
+    DateTime d = date(argv[1]);
+    int64_t v = 0;
+    switch (p) {
+    case Part::Year: v = d.year; break;
+    case Part::Quarter: v = (d.month - 1) / 3 + 1; break;
+    case Part::Month: v = d.month; break;
+    case Part::DayOfYear: v = dayNumber(d) - daysFromCivil(d.year, 1, 1) + 1; break;
+    case Part::Day: v = d.day; break;
+    case Part::Week: {
+        DateTime jan1;
+        jan1.year = d.year;
+        v = weekIndex(d) - weekIndex(jan1) + 1;
+        break;
+    }
+    case Part::Weekday: v = (dayNumber(d) + 4 - floorDiv(dayNumber(d) + 4, 7) * 7) + 1; break;
+    case Part::Hour: v = d.hour; break;
+    case Part::Minute: v = d.minute; break;
+    case Part::Second: v = d.second; break;
+    case Part::Millisecond: v = d.millisecond; break;
+    }
+    sqlite3_result_int64(ctx, v);
+}
+
+DateTime addMonths(DateTime d, int64_t months) {
+    int64_t m = int64_t(d.year) * 12 + (d.month - 1) + months;
+    d.year = int(floorDiv(m, 12));
+    d.month = int(m - int64_t(d.year) * 12) + 1;
+    while (!validDate(d.year, d.month, d.day)) --d.day;
+    return d;
+}
+
+void fnDateadd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    Part p = datePart(text(argv[0]));
+    int64_t n = sqlite3_value_type(argv[1]) == SQLITE_FLOAT ? int64_t(std::trunc(sqlite3_value_double(argv[1])))
+                                                            : integer(argv[1]);
+    DateTime d = date(argv[2]);
+    int64_t unit = 0;
+    switch (p) {
+    case Part::Year: d = addMonths(d, n * 12); break;
+    case Part::Quarter: d = addMonths(d, n * 3); break;
+    case Part::Month: d = addMonths(d, n); break;
+    case Part::DayOfYear:
+    case Part::Day:
+    case Part::Weekday: unit = 86400000; break;
+    case Part::Week: unit = 7 * 86400000LL; break;
+    case Part::Hour: unit = 3600000; break;
+    case Part::Minute: unit = 60000; break;
+    case Part::Second: unit = 1000; break;
+    case Part::Millisecond: unit = 1; break;
+    }
+    if (unit) d = fromTotalMs(totalMs(d) + n * unit);
+    if (d.year < 1753 || d.year > 9999) throw SqlError(517, "Adding a value to a 'datetime' column caused an overflow.");
+    resultDate(ctx, d);
+}
+
+void fnDatediff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    Part p = datePart(text(argv[0]));
+    DateTime a = date(argv[1]), b = date(argv[2]);
+    int64_t v = 0;
+    switch (p) {
+    case Part::Year: v = b.year - a.year; break;
+    case Part::Quarter: v = (b.year * 4 + (b.month - 1) / 3) - (a.year * 4 + (a.month - 1) / 3); break;
+    case Part::Month: v = (b.year * 12 + b.month) - (a.year * 12 + a.month); break;
+    case Part::DayOfYear:
+    case Part::Day:
+    case Part::Weekday: v = dayNumber(b) - dayNumber(a); break;
+    case Part::Week: v = weekIndex(b) - weekIndex(a); break;
+    case Part::Hour: v = floorDiv(totalMs(b), 3600000) - floorDiv(totalMs(a), 3600000); break;
+    case Part::Minute: v = floorDiv(totalMs(b), 60000) - floorDiv(totalMs(a), 60000); break;
+    case Part::Second: v = floorDiv(totalMs(b), 1000) - floorDiv(totalMs(a), 1000); break;
+    case Part::Millisecond: v = totalMs(b) - totalMs(a); break;
+    }
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw SqlError(535, "The datediff function resulted in an overflow. The number of dateparts separating two "
+                            "date/time instances is too large. Try to use datediff with a less precise datepart.");
+    sqlite3_result_int64(ctx, v);
+}
+
+void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**) {
+    auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    DateTime d;
+    d.year = tm.tm_year + 1900;
+    d.month = tm.tm_mon + 1;
+    d.day = tm.tm_mday;
+    d.hour = tm.tm_hour;
+    d.minute = tm.tm_min;
+    d.second = tm.tm_sec;
+    d.millisecond = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, d.hour, d.minute,
+                  d.second, d.millisecond);
+    resultText(ctx, buf);
+}
+
+void fnIsdate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    int t = sqlite3_value_type(argv[0]);
+    bool ok = false;
+    if (t == SQLITE_TEXT) {
+        try {
+            textToDateTime(text(argv[0]));
+            ok = !trimBlanks(text(argv[0])).empty();
+        } catch (const SqlError&) {
+        }
+    }
+    sqlite3_result_int(ctx, ok);
+}
+
+bool looksNumeric(std::string_view s) {
+    s = trimBlanks(s);
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '$')) ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') digits = true;
+        else if (c == ',' && !point) continue;
+        else if (c == '.' && !point) point = true;
+        else break;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D') && digits) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        if (i == start) return false;
+    }
+    return i == s.size() && !s.empty();
+}
+
+void fnIsnumeric(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    int t = sqlite3_value_type(argv[0]);
+    sqlite3_result_int(ctx, t == SQLITE_INTEGER || t == SQLITE_FLOAT || (t == SQLITE_TEXT && looksNumeric(text(argv[0]))));
+}
+
+void fnRaise(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    raise(ctx, SqlError(int(sqlite3_value_int(argv[0])), std::string(text(argv[1]))));
+}
+
+int collate(void*, int na, const void* a, int nb, const void* b) {
+    return collateCompare(std::string_view(static_cast<const char*>(a), size_t(na)),
+                          std::string_view(static_cast<const char*>(b), size_t(nb)));
+}
+
+struct Fn {
+    const char* name;
+    int nargs;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic = true;
+};
+
+const Fn functions[] = {
+    {"tsql_like", 2, guarded<fnLike>},          {"tsql_like", 3, guarded<fnLike>},
+    {"tsql_len", 1, guarded<fnLen>},            {"tsql_upper", 1, guarded<fnUpper>},
+    {"tsql_lower", 1, guarded<fnLower>},        {"tsql_replace", 3, guarded<fnReplace>},
+    {"tsql_charindex", 2, guarded<fnCharindex>}, {"tsql_charindex", 3, guarded<fnCharindex>},
+    {"tsql_left", 2, guarded<fnLeft>},          {"tsql_right", 2, guarded<fnRight>},
+    {"tsql_substring", 3, guarded<fnSubstring>}, {"tsql_to_int", 1, guarded<fnToInt>},
+    {"tsql_to_int", 2, guarded<fnToInt>},       {"tsql_to_numeric", 3, guarded<fnToNumeric>},
+    {"tsql_to_float", 1, guarded<fnToFloat>},   {"tsql_to_datetime", 1, guarded<fnToDatetime>},
+    {"tsql_to_datetime", 2, guarded<fnToDatetime>}, {"tsql_to_text", 3, guarded<fnToText>},
+    {"tsql_to_text", 4, guarded<fnToText>},     {"tsql_fit", 3, guarded<fnFit>},
+    {"tsql_bit", 1, guarded<fnBit>},            {"tsql_round", 2, guarded<fnRound>},
+    {"tsql_round", 3, guarded<fnRound>},        {"tsql_getdate", 0, guarded<fnGetdate>, false},
+    {"tsql_datepart", 2, guarded<fnDatepart>},  {"tsql_dateadd", 3, guarded<fnDateadd>},
+    {"tsql_datediff", 3, guarded<fnDatediff>},  {"tsql_isdate", 1, guarded<fnIsdate>},
+    {"tsql_isnumeric", 1, guarded<fnIsnumeric>}, {"tsql_raise", 2, guarded<fnRaise>, false},
+};
+
+}  // namespace
+
+void registerTsqlFunctions(sqlite3* db) {
+    sqlite3_create_collation_v2(db, "TSQL", SQLITE_UTF8, nullptr, collate, nullptr);
+    for (const Fn& f : functions)
+        sqlite3_create_function_v2(db, f.name, f.nargs, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
+                                   nullptr, f.fn, nullptr, nullptr, nullptr);
+}
+
+}  // namespace engine
