@@ -1,0 +1,133 @@
+#include "reportlist.h"
+
+#include <QApplication>
+#include <QHeaderView>
+
+namespace widgets {
+
+ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setColumnCount(0);
+    header()->setSectionsClickable(true);
+    header()->setStretchLastSection(false);
+    setSelectionBehavior(SelectItems);
+    connect(header(), &QHeaderView::sectionClicked, this, &ReportList::ColumnClick);
+}
+
+void ReportList::limpiarColumnas() {
+    setColumnCount(0);
+    setHeaderLabels({});
+}
+
+void ReportList::agregarColumna(const QString& title, int widthPx, int alignment) {
+    int c = columnCount();
+    setColumnCount(c + 1);
+    QTreeWidgetItem* h = headerItem();
+    h->setText(c, title);
+    Qt::Alignment a = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    h->setTextAlignment(c, a | Qt::AlignVCenter);
+    header()->resizeSection(c, widthPx);
+    setColumnWidth(c, widthPx);
+}
+
+void ReportList::setVista(int view) {
+    view_ = view;
+    setHeaderHidden(view != Reporte);
+}
+
+void ReportList::setFullRowSelect(bool on) {
+    fullRow_ = on;
+    setSelectionBehavior(on ? SelectRows : SelectItems);
+    setAllColumnsShowFocus(on);
+}
+
+void ReportList::setCheckboxes(bool on) {
+    checkboxes_ = on;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = topLevelItem(i);
+        if (on) {
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            if (!it->data(0, Qt::CheckStateRole).isValid()) it->setCheckState(0, Qt::Unchecked);
+        } else {
+            it->setFlags(it->flags() & ~Qt::ItemIsUserCheckable);
+            it->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
+}
+
+QTreeWidgetItem* ReportList::agregarFila(const QStringList& texts) {
+    auto* it = new QTreeWidgetItem(this, texts);
+    for (int c = 0; c < columnCount(); ++c)
+        it->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
+    if (checkboxes_) {
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(0, Qt::Unchecked);
+    }
+    return it;
+}
+
+QString ReportList::texto(int row, int column) const {
+    QTreeWidgetItem* it = topLevelItem(row);
+    return it ? it->text(column) : QString();
+}
+
+bool ReportList::marcado(int row) const {
+    QTreeWidgetItem* it = topLevelItem(row);
+    return it && it->checkState(0) == Qt::Checked;
+}
+
+void ReportList::setMarcado(int row, bool on) {
+    if (QTreeWidgetItem* it = topLevelItem(row)) it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+}
+
+void ReportList::ordenar(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount()) return;
+    sortColumn_ = column;
+    sortOrder_ = order;
+    // Sort by the shown text, as the list control does, keeping equal rows in order.
+    QList<QTreeWidgetItem*> items;
+    while (topLevelItemCount() > 0) items << takeTopLevelItem(0);
+    std::stable_sort(items.begin(), items.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        int c = QString::localeAwareCompare(a->text(column).toLower(), b->text(column).toLower());
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    addTopLevelItems(items);
+    header()->setSortIndicatorShown(true);
+    header()->setSortIndicator(column, order);
+}
+
+}  // namespace widgets
+
+void clsListAdmin::InicializarLista(widgets::ReportList* lvwList, const QStringList& aColumnTitle,
+                                    const QList<double>& aColumnWidth, const QList<int>& aColumnAlign,
+                                    int IDView) {
+    lvwList->limpiarColumnas();
+    const int width = lvwList->width();
+    for (int i = 0; i < aColumnTitle.size() - 1; ++i)
+        lvwList->agregarColumna(aColumnTitle[i], int(width * aColumnWidth.value(i)), aColumnAlign.value(i));
+    lvwList->setVista(IDView);
+    lvwList->setFullRowSelect(true);
+}
+
+clsListAdmin& ListAdmin() {
+    static clsListAdmin instance;
+    return instance;
+}
+
+namespace {
+Qt::SortOrder g_sentido = Qt::AscendingOrder;
+}
+
+void OrdenarListaPorColumna(widgets::ReportList* list, int column, int kind) {
+    if (kind != 0 || !list) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    g_sentido = g_sentido == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    list->ordenar(column, g_sentido);
+    QApplication::restoreOverrideCursor();
+}
+
+Qt::SortOrder SentidoOrdenListas() { return g_sentido; }
+void ReiniciarSentidoOrdenListas() { g_sentido = Qt::AscendingOrder; }
