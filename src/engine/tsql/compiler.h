@@ -32,7 +32,10 @@ struct CatalogTable {
 
 struct ProcSignature {
     std::string name;
-    struct Param { std::string name; SqlType type; bool output = false; bool hasDefault = false; };
+    struct Param {
+        std::string name; SqlType type; bool output = false; bool hasDefault = false;
+        Value defaultValue;   // the declared default (NULL when none)
+    };
     std::vector<Param> params;
 };
 

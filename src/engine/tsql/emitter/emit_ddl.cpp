@@ -1,0 +1,236 @@
+// CREATE TABLE / INDEX / VIEW and DROP, with the catalogue entries the
+// runtime records. Text columns use the TSQL collation; an IDENTITY column
+// becomes SQLite's rowid, so the declared primary key turns into a unique key.
+#include "emitter.h"
+
+namespace engine::tsql {
+
+namespace {
+
+std::string storageType(const SqlType& t) {
+    switch (familyOf(t)) {
+    case Family::Text: return "TEXT COLLATE TSQL";
+    case Family::Int: case Family::Bit: return "INTEGER";
+    case Family::Numeric: case Family::Float: return "REAL";
+    case Family::Date: return "TEXT";
+    default: return "";
+    }
+}
+
+[[noreturn]] void alreadyExists(const std::string& name) {
+    throw SqlError(2714, "There is already an object named '" + name + "' in the database.");
+}
+
+CompiledStatement ddl(std::string sql) {
+    CompiledStatement c;
+    c.kind = StmtKind::Ddl;
+    c.sql = std::move(sql);
+    return c;
+}
+
+std::string columnList(const std::vector<std::string>& cols) {
+    std::string out = "(";
+    for (size_t i = 0; i < cols.size(); ++i) out += (i ? ", " : "") + quoteId(cols[i]);
+    return out + ")";
+}
+
+}  // namespace
+
+std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
+    std::string name = objectName(s.name);
+    if (name.size() && name[0] == '#')
+        throw SqlError(40517, "Keyword or statement option 'temporary table' is not supported in this version of SQL Server.");
+    if (catalog_.findTable(name)) alreadyExists(name);
+    CatalogTable table;
+    table.name = name;
+    std::vector<std::string> defs, constraints;
+    const ColumnDef* identity = nullptr;
+    auto findColumn = [&](const std::string& col) -> CatalogColumn& {
+        for (CatalogColumn& c : table.columns)
+            if (sameName(c.name, col)) return c;
+        throw SqlError(1911, "Column name '" + col + "' does not exist in the target table or view.");
+    };
+    for (const ColumnDef& d : s.columns) {
+        for (const CatalogColumn& o : table.columns)
+            if (sameName(o.name, d.name))
+                throw SqlError(2705, "Column names in each table must be unique. Column name '" + d.name +
+                                         "' in table '" + name + "' is specified more than once.");
+        CatalogColumn c;
+        c.name = d.name;
+        c.type = d.type;
+        c.nullable = d.nullable != 0 && !d.primaryKey && !d.identity;
+        c.identity = d.identity;
+        if (d.identity) {
+            if (identity)
+                throw SqlError(2744, "Multiple identity columns specified for table '" + name +
+                                         "'. Only one identity column per table is allowed.");
+            if (familyOf(d.type) != Family::Int && !(d.type.base == "numeric" && d.type.scale == 0))
+                throw SqlError(2749, "Identity column '" + d.name +
+                                         "' must be of data type int, bigint, smallint, tinyint, or decimal or numeric "
+                                         "with a scale of 0, and constrained to be nonnullable.");
+            if (d.identitySeed != 1 || d.identityStep != 1)
+                throw SqlError(40517, "Keyword or statement option 'IDENTITY other than (1,1)' is not supported in "
+                                      "this version of SQL Server.");
+            identity = &d;
+        }
+        if (d.defaultValue) {
+            Scope empty;
+            Typed v = expr(*d.defaultValue, empty);
+            c.defaultSql = forWrite(v, d.type);
+        }
+        table.columns.push_back(std::move(c));
+    }
+    // Keys: inline and table constraints.
+    for (const ColumnDef& d : s.columns) {
+        if (d.primaryKey) {
+            if (!table.primaryKey.empty())
+                throw SqlError(8110, "Cannot add multiple PRIMARY KEY constraints to table '" + name + "'.");
+            table.primaryKey = {d.name};
+            table.pkName = d.constraintName;
+        }
+        if (d.unique) table.uniqueKeys.emplace_back(d.constraintName.empty() ? "UQ_" + name + "_" + d.name : d.constraintName,
+                                                    std::vector<std::string>{d.name});
+    }
+    std::vector<std::string> foreign;
+    for (const ColumnDef& d : s.columns) {
+        if (d.references.empty()) continue;
+        std::string ref = objectName(d.references);
+        const CatalogTable* rt = catalog_.findTable(ref);
+        if (!rt && !sameName(ref, name))
+            throw SqlError(1767, "Foreign key references invalid table '" + joinName(d.references) + "'.");
+        std::string refCol = d.referencesColumn;
+        if (refCol.empty() && rt && rt->primaryKey.size() == 1) refCol = rt->primaryKey[0];
+        foreign.push_back("FOREIGN KEY (" + quoteId(d.name) + ") REFERENCES " + quoteId(rt ? rt->name : name) +
+                          (refCol.empty() ? "" : " (" + quoteId(refCol) + ")"));
+    }
+    for (const TableConstraint& k : s.constraints) {
+        std::vector<std::string> cols;
+        for (const std::string& c : k.columns) cols.push_back(findColumn(c).name);
+        if (k.kind == TableConstraint::Kind::PrimaryKey) {
+            if (!table.primaryKey.empty())
+                throw SqlError(8110, "Cannot add multiple PRIMARY KEY constraints to table '" + name + "'.");
+            table.primaryKey = cols;
+            table.pkName = k.name;
+            for (const std::string& c : cols) findColumn(c).nullable = false;
+        } else if (k.kind == TableConstraint::Kind::Unique) {
+            table.uniqueKeys.emplace_back(k.name.empty() ? "UQ_" + name : k.name, cols);
+        } else {
+            std::string ref = objectName(k.refTable);
+            const CatalogTable* rt = catalog_.findTable(ref);
+            if (!rt && !sameName(ref, name))
+                throw SqlError(1767, "Foreign key '" + k.name + "' references invalid table '" + joinName(k.refTable) + "'.");
+            std::vector<std::string> refCols = k.refColumns;
+            if (refCols.empty() && rt) refCols = rt->primaryKey;
+            foreign.push_back("FOREIGN KEY " + columnList(cols) + " REFERENCES " + quoteId(rt ? rt->name : name) +
+                              (refCols.empty() ? "" : " " + columnList(refCols)));
+        }
+    }
+    if (!table.primaryKey.empty() && table.pkName.empty()) table.pkName = "PK_" + name;
+
+    for (const CatalogColumn& c : table.columns) {
+        std::string def = quoteId(c.name) + " ";
+        if (c.identity) {
+            def += "INTEGER PRIMARY KEY AUTOINCREMENT";
+        } else {
+            def += storageType(c.type);
+            if (!c.nullable) def += " NOT NULL";
+            if (!c.defaultSql.empty()) def += " DEFAULT (" + c.defaultSql + ")";
+        }
+        defs.push_back(std::move(def));
+    }
+    bool pkIsIdentity = identity && table.primaryKey.size() == 1 && sameName(table.primaryKey[0], identity->name);
+    if (!table.primaryKey.empty() && !pkIsIdentity)
+        constraints.push_back("CONSTRAINT " + quoteId(table.pkName) + (identity ? " UNIQUE " : " PRIMARY KEY ") +
+                              columnList(table.primaryKey));
+    for (const auto& [kname, cols] : table.uniqueKeys)
+        constraints.push_back("CONSTRAINT " + quoteId(kname) + " UNIQUE " + columnList(cols));
+    for (std::string& f : foreign) constraints.push_back(std::move(f));
+
+    std::string sql = "CREATE TABLE " + quoteId(name) + " (";
+    for (size_t i = 0; i < defs.size(); ++i) sql += (i ? ", " : "") + defs[i];
+    for (const std::string& k : constraints) sql += ", " + k;
+    sql += ")";
+    CompiledStatement c = ddl(std::move(sql));
+    c.createdTable = table;
+    catalog_.created(table);
+    return {std::move(c)};
+}
+
+std::vector<CompiledStatement> Emitter::createIndex(const CreateIndexStmt& s) {
+    std::string tname = objectName(s.table);
+    const CatalogTable* t = catalog_.findTable(tname);
+    if (!t) throw SqlError(208, "Invalid object name '" + joinName(s.table) + "'.");
+    // SQLite index names are global; SQL Server's belong to their table.
+    std::string sql = std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
+                      quoteId(t->name + "." + s.name) + " ON " + quoteId(t->name) + " (";
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+        const CatalogColumn* col = nullptr;
+        for (const CatalogColumn& c : t->columns)
+            if (sameName(c.name, s.columns[i].first)) col = &c;
+        if (!col)
+            throw SqlError(1911, "Column name '" + s.columns[i].first + "' does not exist in the target table or view.");
+        sql += (i ? ", " : "") + quoteId(col->name) + (s.columns[i].second ? " DESC" : "");
+    }
+    return {ddl(sql + ")")};
+}
+
+std::vector<CompiledStatement> Emitter::createView(const CreateViewStmt& s) {
+    std::string name = objectName(s.name);
+    if (catalog_.findTable(name)) alreadyExists(name);
+    SelectOut out = select(*s.select, nullptr);
+    if (!params_.empty())
+        throw SqlError(137, "Must declare the scalar variable \"" + params_[0] + "\".");
+    CatalogTable view;
+    view.name = name;
+    view.isView = true;
+    if (!s.columns.empty() && s.columns.size() != out.columns.size())
+        throw SqlError(8159, "'" + name + "' has fewer columns than were specified in the column list.");
+    std::string sql = "CREATE VIEW " + quoteId(name);
+    for (size_t i = 0; i < out.columns.size(); ++i) {
+        CatalogColumn c;
+        c.name = s.columns.empty() ? out.columns[i].name : s.columns[i];
+        c.type = out.columns[i].type;
+        if (c.name.empty())
+            throw SqlError(4511, "Create View or Function failed because no column name was specified for column " +
+                                     std::to_string(i + 1) + ".");
+        for (const CatalogColumn& o : view.columns)
+            if (sameName(o.name, c.name))
+                throw SqlError(4506, "Column names in each view or function must be unique. Column name '" + c.name +
+                                         "' in view or function '" + name + "' is specified more than once.");
+        view.columns.push_back(std::move(c));
+    }
+    std::vector<std::string> names;
+    for (const CatalogColumn& c : view.columns) names.push_back(c.name);
+    sql += " " + columnList(names) + " AS " + out.sql;
+    CompiledStatement c = ddl(std::move(sql));
+    c.createdTable = view;
+    catalog_.created(view);
+    return {std::move(c)};
+}
+
+std::vector<CompiledStatement> Emitter::drop(const DropStmt& s) {
+    std::vector<CompiledStatement> out;
+    const char* what = s.view ? "view" : "table";
+    for (const NameParts& parts : s.names) {
+        std::string name = objectName(parts);
+        const CatalogTable* t = catalog_.findTable(name);
+        if (!t || t->isView != s.view) {
+            if (t && !s.view)
+                throw SqlError(3705, "Cannot use DROP TABLE with '" + name + "' because '" + name +
+                                         "' is a view. Use DROP VIEW.");
+            if (t && s.view)
+                throw SqlError(3705, "Cannot use DROP VIEW with '" + name + "' because '" + name +
+                                         "' is a table. Use DROP TABLE.");
+            if (s.ifExists) continue;
+            throw SqlError(3701, "Cannot drop the " + std::string(what) + " '" + joinName(parts) +
+                                     "', because it does not exist or you do not have permission.");
+        }
+        CompiledStatement c = ddl(std::string(s.view ? "DROP VIEW " : "DROP TABLE ") + quoteId(t->name));
+        c.droppedTable = t->name;
+        catalog_.dropped(t->name);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace engine::tsql

@@ -1,0 +1,147 @@
+// INSERT, UPDATE, DELETE: every value written to a column goes through the
+// column type's coercion (fit, rounding, date reading).
+#include "emitter.h"
+
+namespace engine::tsql {
+
+namespace {
+
+const CatalogTable& writableTable(BatchCatalog& catalog, const NameParts& name) {
+    const CatalogTable* t = catalog.findTable(objectName(name));
+    if (!t) throw SqlError(208, "Invalid object name '" + joinName(name) + "'.");
+    if (t->isView)
+        throw SqlError(40517, "Keyword or statement option 'changing data through a view' is not supported in this "
+                              "version of SQL Server.");
+    return *t;
+}
+
+const CatalogColumn& tableColumn(const CatalogTable& t, const std::string& name) {
+    for (const CatalogColumn& c : t.columns)
+        if (sameName(c.name, name)) return c;
+    throw SqlError(207, "Invalid column name '" + name + "'.");
+}
+
+CompiledStatement dml(std::string sql) {
+    CompiledStatement c;
+    c.kind = StmtKind::Dml;
+    c.sql = std::move(sql);
+    return c;
+}
+
+}  // namespace
+
+std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
+    const CatalogTable& t = writableTable(catalog_, s.table);
+    std::vector<const CatalogColumn*> cols;
+    if (s.columns.empty()) {
+        for (const CatalogColumn& c : t.columns)
+            if (!c.identity) cols.push_back(&c);
+    } else {
+        for (const std::string& name : s.columns) {
+            const CatalogColumn& c = tableColumn(t, name);
+            for (const CatalogColumn* o : cols)
+                if (o == &c)
+                    throw SqlError(264, "The column name '" + c.name + "' is specified more than once in the SET clause "
+                                        "or column list of an INSERT. A column cannot be assigned more than one value in "
+                                        "the same clause. Modify the clause to make sure that a column is updated only once. "
+                                        "If this statement updates or inserts columns into a view, column aliasing can "
+                                        "conceal the duplication in your code.");
+            if (c.identity)
+                throw SqlError(544, "Cannot insert explicit value for identity column in table '" + t.name +
+                                        "' when IDENTITY_INSERT is set to OFF.");
+            cols.push_back(&c);
+        }
+    }
+    std::string sql = "INSERT INTO " + quoteId(t.name);
+    if (s.defaultValues) return {dml(sql + " DEFAULT VALUES")};
+    sql += " (";
+    for (size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + quoteId(cols[i]->name);
+    sql += ")";
+    Scope empty;
+    if (!s.rows.empty()) {
+        sql += " VALUES ";
+        for (size_t r = 0; r < s.rows.size(); ++r) {
+            const auto& row = s.rows[r];
+            if (row.size() < cols.size())
+                throw SqlError(109, "There are more columns in the INSERT statement than values specified in the VALUES "
+                                    "clause. The number of values in the VALUES clause must match the number of columns "
+                                    "specified in the INSERT statement.");
+            if (row.size() > cols.size())
+                throw SqlError(110, "There are fewer columns in the INSERT statement than values specified in the VALUES "
+                                    "clause. The number of values in the VALUES clause must match the number of columns "
+                                    "specified in the INSERT statement.");
+            sql += (r ? ", (" : "(");
+            for (size_t i = 0; i < row.size(); ++i) sql += (i ? ", " : "") + forWrite(expr(*row[i], empty), cols[i]->type);
+            sql += ")";
+        }
+        return {dml(sql)};
+    }
+    SelectOut inner = select(*s.select, nullptr, true);
+    if (inner.columns.size() < cols.size())
+        throw SqlError(120, "The select list for the INSERT statement contains fewer items than the insert list. The "
+                            "number of SELECT values must match the number of INSERT columns.");
+    if (inner.columns.size() > cols.size())
+        throw SqlError(121, "The select list for the INSERT statement contains more items than the insert list. The "
+                            "number of SELECT values must match the number of INSERT columns.");
+    std::string outer = "SELECT ";
+    for (size_t i = 0; i < cols.size(); ++i) {
+        Typed v;
+        v.sql = quoteId("_c" + std::to_string(i + 1));
+        v.type = inner.columns[i].type;
+        outer += (i ? ", " : "") + forWrite(v, cols[i]->type);
+    }
+    // "WHERE true" keeps SQLite from reading "ON" of an upsert after the subquery.
+    return {dml(sql + " " + outer + " FROM (" + inner.sql + ") WHERE true")};
+}
+
+std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
+    if (!s.from.empty())
+        throw SqlError(40517, "Keyword or statement option 'UPDATE ... FROM' is not supported in this version of SQL Server.");
+    const CatalogTable& t = writableTable(catalog_, s.target);
+    Scope scope;
+    Source& src = scope.add(tableSource(s.target, ""));
+    std::string sql = "UPDATE " + quoteId(t.name) + " AS " + quoteId(src.sqlAlias) + " SET ";
+    std::vector<const CatalogColumn*> done;
+    for (size_t i = 0; i < s.sets.size(); ++i) {
+        const UpdateStmt::Set& set = s.sets[i];
+        NameParts qual(set.column.begin(), set.column.end() - 1);
+        ResolvedColumn rc = scope.resolve(qual, set.column.back());
+        for (const CatalogColumn* o : done)
+            if (o == rc.column)
+                throw SqlError(264, "The column name '" + rc.column->name + "' is specified more than once in the SET "
+                                    "clause or column list of an INSERT. A column cannot be assigned more than one value "
+                                    "in the same clause. Modify the clause to make sure that a column is updated only once. "
+                                    "If this statement updates or inserts columns into a view, column aliasing can "
+                                    "conceal the duplication in your code.");
+        done.push_back(rc.column);
+        if (rc.column->identity)
+            throw SqlError(8102, "Cannot update identity column '" + rc.column->name + "'.");
+        sql += (i ? ", " : "") + quoteId(rc.column->name) + " = " + forWrite(expr(*set.value, scope), rc.column->type);
+    }
+    if (s.where) sql += " WHERE " + expr(*s.where, scope).sql;
+    return {dml(sql)};
+}
+
+std::vector<CompiledStatement> Emitter::remove(const DeleteStmt& s) {
+    const CatalogTable& t = writableTable(catalog_, s.target);
+    if (s.from.empty()) {
+        Scope scope;
+        Source& src = scope.add(tableSource(s.target, ""));
+        std::string sql = "DELETE FROM " + quoteId(t.name) + " AS " + quoteId(src.sqlAlias);
+        if (s.where) sql += " WHERE " + expr(*s.where, scope).sql;
+        return {dml(sql)};
+    }
+    // DELETE t FROM t JOIN ...: the rows of t that the FROM clause finds.
+    Scope scope;
+    std::string fromSql = from(s.from, scope);
+    const Source* target = scope.findSource(s.target.size() == 1 ? s.target : NameParts{s.target.back()});
+    if (!target || !sameName(target->tableName, t.name))
+        throw SqlError(40517, "Keyword or statement option 'DELETE of a table not named in its FROM clause' is not "
+                              "supported in this version of SQL Server.");
+    std::string sql = "DELETE FROM " + quoteId(t.name) + " WHERE rowid IN (SELECT " + quoteId(target->sqlAlias) +
+                      ".rowid FROM " + fromSql;
+    if (s.where) sql += " WHERE " + expr(*s.where, scope).sql;
+    return {dml(sql + ")")};
+}
+
+}  // namespace engine::tsql

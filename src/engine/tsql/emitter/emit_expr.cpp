@@ -1,0 +1,278 @@
+// Expressions: literals, columns, parameters, operators with SQL Server's
+// implicit conversions, predicates, CASE and subqueries.
+#include "emitter.h"
+
+namespace engine::tsql {
+
+namespace {
+
+Typed boolean(std::string sql) {
+    Typed t;
+    t.sql = std::move(sql);
+    t.type = bitType();
+    return t;
+}
+
+// Text compares ignore case and trailing blanks: the TSQL collation.
+std::string collated(const std::string& sql) { return sql + " COLLATE TSQL"; }
+
+}  // namespace
+
+std::string Emitter::param(const std::string& name) {
+    for (size_t i = 0; i < params_.size(); ++i)
+        if (sameName(params_[i], name)) return "?" + std::to_string(i + 1);
+    params_.push_back(name);
+    return "?" + std::to_string(params_.size());
+}
+
+Typed Emitter::compare(const Typed& a, const Typed& b, const std::string& op) {
+    SqlType target = dominant(a.type, b.type);
+    Family f = familyOf(target);
+    if (f == Family::Text) return boolean("(" + collated(implicit(a, target)) + " " + op + " " + implicit(b, target) + ")");
+    if (f == Family::Unknown || f == Family::Null) return boolean("(" + a.sql + " " + op + " " + b.sql + ")");
+    return boolean("(" + implicit(a, target) + " " + op + " " + implicit(b, target) + ")");
+}
+
+Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op) {
+    Family fa = familyOf(a.type), fb = familyOf(b.type);
+    auto textish = [](Family f) { return f == Family::Text || f == Family::Null || f == Family::Unknown; };
+    Typed out;
+    if (op == "+" && textish(fa) && textish(fb) && (fa == Family::Text || fb == Family::Text)) {
+        out.sql = "(" + a.sql + " || " + b.sql + ")";
+        int la = fa == Family::Text ? a.type.length : 0, lb = fb == Family::Text ? b.type.length : 0;
+        int len = (la < 0 || lb < 0) ? -1 : std::min(8000, la + lb);
+        bool national = a.type.base[0] == 'n' || b.type.base[0] == 'n';
+        out.type = SqlType{national ? "nvarchar" : "varchar", len};
+        return out;
+    }
+    if (fa == Family::Date || fb == Family::Date) {
+        const Typed& d = fa == Family::Date ? a : b;
+        const Typed& n = fa == Family::Date ? b : a;
+        if (familyOf(n.type) == Family::Date || (op != "+" && op != "-") || (op == "-" && fb == Family::Date))
+            throw SqlError(8117, "Operand data type datetime is invalid for " +
+                                     std::string(op == "-" ? "subtract" : op == "+" ? "add" : "this") + " operator.");
+        std::string days = implicit(n, floatType());
+        out.sql = "tsql_dateadd('day', " + std::string(op == "-" ? "-" : "") + "(" + days + "), " + d.sql + ")";
+        out.type = datetimeType();
+        return out;
+    }
+    if (fa == Family::Text && fb == Family::Text) {
+        throw SqlError(8117, "Operand data type " + a.type.base + " is invalid for " +
+                                 std::string(op == "-" ? "subtract" : op == "*" ? "multiply" : op == "/" ? "divide" : "modulo") +
+                                 " operator.");
+    }
+    SqlType target = dominant(a.type, b.type);
+    std::string x = implicit(a, target), y = implicit(b, target);
+    out.type = arithmeticType(familyOf(a.type) == Family::Text ? target : a.type,
+                              familyOf(b.type) == Family::Text ? target : b.type, op[0]);
+    if (op == "/" || op == "%") {
+        bool safe = b.lit == Typed::Lit::Number && std::strtod(b.value.c_str(), nullptr) != 0;
+        if (!safe)
+            y = "(CASE WHEN " + y + " = 0 THEN tsql_raise(8134, 'Divide by zero error encountered.') ELSE " + y + " END)";
+        if (op == "/" && familyOf(out.type) == Family::Numeric && familyOf(a.type) != Family::Float &&
+            (familyOf(a.type) == Family::Int || familyOf(a.type) == Family::Bit) &&
+            (familyOf(b.type) == Family::Int || familyOf(b.type) == Family::Bit))
+            out.type = intType();
+        // numeric operands are stored as REAL, so SQLite divides them exactly
+        out.sql = "(" + x + " " + op + " " + y + ")";
+        return out;
+    }
+    if (op == "^") out.sql = "((" + x + " | " + y + ") - (" + x + " & " + y + "))";
+    else out.sql = "(" + x + " " + op + " " + y + ")";
+    return out;
+}
+
+std::string Emitter::subquery(const Select& s, const Scope& scope, SqlType* type, const SqlType* castTo) {
+    std::vector<SqlType> casts;
+    if (castTo) casts.push_back(*castTo);
+    SelectOut out = select(s, &scope, false, castTo ? &casts : nullptr);
+    if (out.columns.size() != 1)
+        throw SqlError(116, "Only one expression can be specified in the select list when the subquery is not "
+                            "introduced with EXISTS.");
+    if (type) *type = out.columns[0].type;
+    return "(" + out.sql + ")";
+}
+
+Typed Emitter::caseExpr(const Expr& e, const Scope& scope) {
+    size_t i = 0;
+    Typed base;
+    if (e.hasBase) base = expr(*e.args[i++], scope);
+    std::vector<std::pair<std::string, Typed>> branches;
+    size_t whenEnd = e.args.size() - (e.hasElse ? 1 : 0);
+    SqlType type = nullType();
+    for (; i < whenEnd; i += 2) {
+        Typed when = expr(*e.args[i], scope);
+        std::string cond = e.hasBase ? compare(base, when, "=").sql : when.sql;
+        Typed then = expr(*e.args[i + 1], scope);
+        type = dominant(type, then.type);
+        branches.emplace_back(std::move(cond), std::move(then));
+    }
+    Typed elseValue;
+    if (e.hasElse) {
+        elseValue = expr(*e.args.back(), scope);
+        type = dominant(type, elseValue.type);
+    }
+    Typed out;
+    out.type = type;
+    out.sql = "(CASE";
+    for (auto& [cond, then] : branches) out.sql += " WHEN " + cond + " THEN " + implicit(then, type);
+    if (e.hasElse) out.sql += " ELSE " + implicit(elseValue, type);
+    out.sql += " END)";
+    return out;
+}
+
+Typed Emitter::expr(const Expr& e, const Scope& scope) {
+    Typed out;
+    switch (e.kind) {
+    case ExprKind::Literal:
+        out.value = e.text;
+        if (e.lit == Tok::String || e.lit == Tok::NString) {
+            out.lit = Typed::Lit::Text;
+            out.sql = quoteText(e.text);
+            size_t chars = 0;
+            for (unsigned char c : e.text) chars += (c & 0xC0) != 0x80;
+            out.type = SqlType{e.lit == Tok::NString ? "nvarchar" : "varchar", int(std::max<size_t>(chars, 1))};
+            return out;
+        }
+        out.lit = Typed::Lit::Number;
+        if (e.lit == Tok::Integer) {
+            std::string digits = e.text[0] == '-' ? e.text.substr(1) : e.text;
+            size_t nz = digits.find_first_not_of('0');
+            digits = nz == std::string::npos ? "0" : digits.substr(nz);
+            std::string sign = e.text[0] == '-' ? "-" : "";
+            out.sql = sign + digits;
+            if (digits.size() < 10 || (digits.size() == 10 && digits <= "2147483647")) out.type = intType();
+            else if (digits.size() <= 18) out.type = SqlType{"bigint"};
+            else { out.type = numericType(std::min<int>(38, int(digits.size())), 0); out.sql += ".0"; }
+            out.value = out.sql;
+            return out;
+        }
+        if (e.lit == Tok::Decimal) {
+            size_t dot = e.text.find('.');
+            std::string whole = e.text.substr(0, dot);
+            if (!whole.empty() && whole[0] == '-') whole = whole.substr(1);
+            int scale = int(e.text.size() - dot - 1);
+            int wholeDigits = int(whole.find_first_not_of('0') == std::string::npos ? 0 : whole.size() - whole.find_first_not_of('0'));
+            out.type = numericType(std::max(1, std::min(38, wholeDigits + scale)), scale);
+            std::string text = e.text;
+            if (text.back() == '.') text += "0";
+            if (text[0] == '.' ) text = "0" + text;
+            if (text.size() > 1 && text[0] == '-' && text[1] == '.') text = "-0" + text.substr(1);
+            out.sql = text;
+            return out;
+        }
+        out.type = floatType();
+        out.sql = e.text;
+        return out;
+    case ExprKind::Null:
+        out.lit = Typed::Lit::Null;
+        out.sql = "NULL";
+        out.type = nullType();
+        return out;
+    case ExprKind::Param:
+        out.sql = param(e.text);
+        out.type = unknownType();
+        return out;
+    case ExprKind::Column: {
+        ResolvedColumn c = scope.resolve(e.qualifier, e.text);
+        out.sql = c.sql();
+        out.type = c.column->type;
+        out.column = true;
+        return out;
+    }
+    case ExprKind::Star:
+        throw SqlError(102, "Incorrect syntax near '*'.");
+    case ExprKind::Unary: {
+        Typed a = expr(*e.args[0], scope);
+        Family f = familyOf(a.type);
+        if (f == Family::Text || f == Family::Date)
+            throw SqlError(8117, "Operand data type " + a.type.base + " is invalid for minus operator.");
+        out.type = a.type;
+        if (e.text == "-") out.sql = "(-" + a.sql + ")";
+        else if (e.text == "~") out.sql = "(~" + a.sql + ")";
+        else out.sql = a.sql;
+        return out;
+    }
+    case ExprKind::Binary:
+        return arithmetic(expr(*e.args[0], scope), expr(*e.args[1], scope), e.text);
+    case ExprKind::Compare:
+        return compare(expr(*e.args[0], scope), expr(*e.args[1], scope), e.text);
+    case ExprKind::And:
+    case ExprKind::Or:
+        return boolean("(" + expr(*e.args[0], scope).sql + (e.kind == ExprKind::And ? " AND " : " OR ") +
+                       expr(*e.args[1], scope).sql + ")");
+    case ExprKind::Not:
+        return boolean("(NOT " + expr(*e.args[0], scope).sql + ")");
+    case ExprKind::IsNull:
+        return boolean("(" + expr(*e.args[0], scope).sql + (e.negated ? " IS NOT NULL)" : " IS NULL)"));
+    case ExprKind::Like: {
+        Typed a = expr(*e.args[0], scope), p = expr(*e.args[1], scope);
+        return boolean(std::string(e.negated ? "(NOT " : "(") + "tsql_like(" + asText(a) + ", " + asText(p) + "))");
+    }
+    case ExprKind::Between: {
+        Typed a = expr(*e.args[0], scope), lo = expr(*e.args[1], scope), hi = expr(*e.args[2], scope);
+        SqlType t = dominant(dominant(a.type, lo.type), hi.type);
+        std::string left = implicit(a, t);
+        if (familyOf(t) == Family::Text) left = collated(left);
+        return boolean("(" + left + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + implicit(lo, t) + " AND " +
+                       implicit(hi, t) + ")");
+    }
+    case ExprKind::InList: {
+        Typed a = expr(*e.args[0], scope);
+        std::vector<Typed> items;
+        SqlType t = a.type;
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            items.push_back(expr(*e.args[i], scope));
+            t = dominant(t, items.back().type);
+        }
+        std::string left = implicit(a, t);
+        if (familyOf(t) == Family::Text) left = collated(left);
+        std::string sql = "(" + left + (e.negated ? " NOT IN (" : " IN (");
+        for (size_t i = 0; i < items.size(); ++i) sql += (i ? ", " : "") + implicit(items[i], t);
+        return boolean(sql + "))");
+    }
+    case ExprKind::InSelect: {
+        Typed a = expr(*e.args[0], scope);
+        SqlType subType;
+        std::string sub = subquery(*e.sub, scope, &subType);
+        SqlType t = dominant(a.type, subType);
+        if (familyOf(subType) != familyOf(t) && familyOf(subType) != Family::Null)
+            sub = subquery(*e.sub, scope, nullptr, &t);
+        std::string left = implicit(a, t);
+        if (familyOf(t) == Family::Text) left = collated(left);
+        return boolean("(" + left + (e.negated ? " NOT IN " : " IN ") + sub + ")");
+    }
+    case ExprKind::Exists: {
+        SelectOut s = select(*e.sub, &scope);
+        return boolean(std::string(e.negated ? "(NOT EXISTS (" : "(EXISTS (") + s.sql + "))");
+    }
+    case ExprKind::Subquery:
+        out.sql = subquery(*e.sub, scope, &out.type);
+        return out;
+    case ExprKind::Case:
+        return caseExpr(e, scope);
+    case ExprKind::Cast: {
+        Typed v = expr(*e.args[0], scope);
+        int style = -1;
+        if (e.args.size() > 1) {
+            if (e.args[1]->kind != ExprKind::Literal || e.args[1]->lit != Tok::Integer)
+                throw SqlError(40517, "Keyword or statement option 'CONVERT with a computed style' is not supported in this version of SQL Server.");
+            style = std::stoi(e.args[1]->text);
+            static const int known[] = {0, 100, 102, 103, 112, 120, 121};
+            bool ok = false;
+            for (int k : known) ok = ok || k == style;
+            if (!ok && familyOf(e.target) != familyOf(v.type) &&
+                (familyOf(e.target) == Family::Date || familyOf(v.type) == Family::Date))
+                throw SqlError(281, std::to_string(style) + " is not a valid style number when converting " +
+                                        (familyOf(v.type) == Family::Date ? "from datetime to character string."
+                                                                          : "to datetime."));
+        }
+        return explicitCast(v, e.target, style, e.targetSized);
+    }
+    case ExprKind::Func:
+        return function(e, scope);
+    }
+    return out;
+}
+
+}  // namespace engine::tsql

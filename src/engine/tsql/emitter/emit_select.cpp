@@ -1,0 +1,246 @@
+// SELECT: FROM sources, select lists with * expanded, set operators, ORDER BY
+// on names, aliases and ordinals, TOP as LIMIT.
+#include "emitter.h"
+
+#include <memory>
+
+namespace engine::tsql {
+
+namespace {
+
+struct SpecOut {
+    std::unique_ptr<Scope> scope;
+    std::vector<Typed> items;
+    std::vector<std::string> names;
+    std::string head;    // SELECT [DISTINCT]
+    std::string tail;    // FROM ... WHERE ... GROUP BY ... HAVING ...
+    std::string limit;
+};
+
+SqlType reported(const SqlType& t) {
+    if (familyOf(t) == Family::Null) return intType();
+    return t;
+}
+
+}  // namespace
+
+Source Emitter::tableSource(const NameParts& name, const std::string& alias) {
+    std::string object = objectName(name);
+    const CatalogTable* t = catalog_.findTable(object);
+    if (!t) throw SqlError(208, "Invalid object name '" + joinName(name) + "'.");
+    Source s;
+    s.tableName = t->name;
+    s.exposed = alias.empty() ? object : alias;
+    s.aliased = !alias.empty();
+    s.sqlAlias = newAlias();
+    s.columns = t->columns;
+    return s;
+}
+
+std::string Emitter::tableRef(const TableRef& r, Scope& scope) {
+    switch (r.kind) {
+    case TableRef::Kind::Table: {
+        Source& s = scope.add(tableSource(r.name, r.alias));
+        return quoteId(s.tableName) + " AS " + quoteId(s.sqlAlias);
+    }
+    case TableRef::Kind::Derived: {
+        SelectOut inner = select(*r.derived, scope.outer());
+        Source s;
+        s.exposed = r.alias;
+        s.aliased = true;
+        s.sqlAlias = newAlias();
+        for (size_t i = 0; i < inner.columns.size(); ++i) {
+            const Column& c = inner.columns[i];
+            if (c.name.empty())
+                throw SqlError(8155, "No column name was specified for column " + std::to_string(i + 1) + " of '" +
+                                         r.alias + "'.");
+            for (const CatalogColumn& o : s.columns)
+                if (sameName(o.name, c.name))
+                    throw SqlError(8156, "The column '" + c.name + "' was specified multiple times for '" + r.alias + "'.");
+            CatalogColumn cc;
+            cc.name = c.name;
+            cc.type = c.type;
+            s.columns.push_back(std::move(cc));
+        }
+        Source& added = scope.add(std::move(s));
+        return "(" + inner.sql + ") AS " + quoteId(added.sqlAlias);
+    }
+    case TableRef::Kind::Join: {
+        std::string left = tableRef(*r.left, scope);
+        std::string right = tableRef(*r.right, scope);
+        const char* kw = r.joinType == TableRef::JoinType::Inner  ? " JOIN "
+                         : r.joinType == TableRef::JoinType::Left ? " LEFT JOIN "
+                         : r.joinType == TableRef::JoinType::Right ? " RIGHT JOIN "
+                         : r.joinType == TableRef::JoinType::Full ? " FULL JOIN " : " CROSS JOIN ";
+        std::string sql = left + kw + right;
+        if (r.on) sql += " ON " + expr(*r.on, scope).sql;
+        return sql;
+    }
+    }
+    return "";
+}
+
+std::string Emitter::from(const std::vector<TableRef>& refs, Scope& scope) {
+    std::string sql;
+    for (size_t i = 0; i < refs.size(); ++i) sql += (i ? ", " : "") + tableRef(refs[i], scope);
+    return sql;
+}
+
+SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliases, const std::vector<SqlType>* castTo) {
+    std::vector<SpecOut> specs;
+    for (const QuerySpec& q : s.specs) {
+        SpecOut o;
+        o.scope = std::make_unique<Scope>(outer);
+        Scope& scope = *o.scope;
+        std::string fromSql = q.from.empty() ? "" : " FROM " + from(q.from, scope);
+        for (const SelectItem& item : q.items) {
+            if (item.star) {
+                const std::vector<Source>* all = &scope.sources();
+                std::vector<Source> one;
+                if (!item.starQualifier.empty()) {
+                    const Source* src = nullptr;
+                    for (const Source& x : scope.sources())
+                        if (!src && scope.findSource(item.starQualifier) == &x) src = &x;
+                    if (!src)
+                        throw SqlError(4104, "The multi-part identifier \"" + joinName(item.starQualifier) +
+                                                 "\" could not be bound.");
+                    one.push_back(*src);
+                    all = &one;
+                } else if (scope.sources().empty()) {
+                    throw SqlError(263, "Must specify table to select from.");
+                }
+                for (const Source& src : *all) {
+                    for (const CatalogColumn& c : src.columns) {
+                        Typed t;
+                        t.sql = quoteId(src.sqlAlias) + "." + quoteId(c.name);
+                        t.type = c.type;
+                        t.column = true;
+                        o.items.push_back(std::move(t));
+                        o.names.push_back(c.name);
+                    }
+                }
+                continue;
+            }
+            Typed t = expr(*item.expr, scope);
+            std::string name = item.alias;
+            if (name.empty() && item.expr->kind == ExprKind::Column) name = item.expr->text;
+            if (name.empty() && t.column) name = item.expr->text;
+            o.items.push_back(std::move(t));
+            o.names.push_back(name);
+        }
+        o.head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "");
+        o.tail = fromSql;
+        if (q.where) o.tail += " WHERE " + expr(*q.where, scope).sql;
+        if (!q.groupBy.empty()) {
+            o.tail += " GROUP BY ";
+            for (size_t i = 0; i < q.groupBy.size(); ++i) {
+                Typed g = expr(*q.groupBy[i], scope);
+                o.tail += (i ? ", " : "") + g.sql + (familyOf(g.type) == Family::Text ? " COLLATE TSQL" : "");
+            }
+        }
+        if (q.having) o.tail += " HAVING " + expr(*q.having, scope).sql;
+        if (q.top) {
+            Typed n = expr(*q.top, scope);
+            Family f = familyOf(n.type);
+            if (f != Family::Int && f != Family::Unknown && f != Family::Numeric)
+                throw SqlError(1060, "The number of rows provided for a TOP or FETCH clauses row count parameter must be an integer.");
+            o.limit = " LIMIT " + n.sql;
+        }
+        specs.push_back(std::move(o));
+    }
+
+    // Result types: one list, or the dominant type of each column across members.
+    std::vector<SqlType> types;
+    for (const Typed& t : specs[0].items) types.push_back(t.type);
+    for (size_t k = 1; k < specs.size(); ++k) {
+        if (specs[k].items.size() != types.size())
+            throw SqlError(205, "All queries combined using a UNION, INTERSECT or EXCEPT operator must have an "
+                                "equal number of expressions in their target lists.");
+        for (size_t i = 0; i < types.size(); ++i) types[i] = dominant(types[i], specs[k].items[i].type);
+    }
+    if (castTo) {
+        for (size_t i = 0; i < types.size() && i < castTo->size(); ++i) types[i] = (*castTo)[i];
+    }
+
+    SelectOut out;
+    for (size_t i = 0; i < types.size(); ++i) out.columns.push_back(Column{specs[0].names[i], reported(types[i])});
+
+    for (size_t k = 0; k < specs.size(); ++k) {
+        SpecOut& o = specs[k];
+        std::string sql = o.head;
+        for (size_t i = 0; i < o.items.size(); ++i) {
+            const Typed& t = o.items[i];
+            bool convert = castTo || specs.size() > 1;
+            std::string item = convert && familyOf(t.type) != familyOf(types[i]) ? implicit(t, types[i]) : t.sql;
+            if (familyOf(types[i]) == Family::Text && !t.column) item += " COLLATE TSQL";
+            std::string alias = columnAliases || o.names[i].empty() ? "_c" + std::to_string(i + 1) : o.names[i];
+            sql += (i ? ", " : "") + item + " AS " + quoteId(alias);
+        }
+        sql += o.tail;
+        if (k > 0) {
+            switch (s.ops[k - 1]) {
+            case Select::SetOp::Union: out.sql += " UNION "; break;
+            case Select::SetOp::UnionAll: out.sql += " UNION ALL "; break;
+            case Select::SetOp::Except: out.sql += " EXCEPT "; break;
+            case Select::SetOp::Intersect: out.sql += " INTERSECT "; break;
+            }
+        }
+        out.sql += sql;
+    }
+
+    if (!s.orderBy.empty()) {
+        std::string order;
+        for (size_t i = 0; i < s.orderBy.size(); ++i) {
+            const OrderItem& item = s.orderBy[i];
+            const Expr& e = *item.expr;
+            std::string term;
+            SqlType type;
+            if (e.kind == ExprKind::Literal && e.lit == Tok::Integer) {
+                long long k = std::atoll(e.text.c_str());
+                if (k < 1 || k > (long long)types.size())
+                    throw SqlError(108, "The ORDER BY position number " + e.text +
+                                            " is out of range of the number of items in the select list.");
+                term = std::to_string(k);
+                type = types[size_t(k - 1)];
+            } else if (e.kind == ExprKind::Literal || e.kind == ExprKind::Null) {
+                throw SqlError(408, "A constant expression was encountered in the ORDER BY list, position " +
+                                        std::to_string(i + 1) + ".");
+            } else {
+                if (e.kind == ExprKind::Column && e.qualifier.empty()) {
+                    for (size_t c = 0; c < specs[0].names.size(); ++c) {
+                        if (sameName(specs[0].names[c], e.text)) {
+                            term = std::to_string(c + 1);
+                            type = types[c];
+                            break;
+                        }
+                    }
+                }
+                if (term.empty()) {
+                    if (specs.size() > 1)
+                        throw SqlError(104, "ORDER BY items must appear in the select list if the statement "
+                                            "contains a UNION, INTERSECT or EXCEPT operator.");
+                    Typed t = expr(e, *specs[0].scope);
+                    term = t.sql;
+                    type = t.type;
+                }
+            }
+            if (familyOf(type) == Family::Text) term += " COLLATE TSQL";
+            if (item.desc) term += " DESC";
+            order += (i ? ", " : "") + term;
+        }
+        out.sql += " ORDER BY " + order;
+    }
+    if (!specs[0].limit.empty()) out.sql += specs[0].limit;
+    return out;
+}
+
+std::vector<CompiledStatement> Emitter::selectStmt(const SelectStmt& s) {
+    CompiledStatement c;
+    c.kind = StmtKind::Query;
+    SelectOut out = select(*s.select, nullptr);
+    c.sql = std::move(out.sql);
+    c.columns = std::move(out.columns);
+    return {std::move(c)};
+}
+
+}  // namespace engine::tsql
