@@ -19,9 +19,13 @@ class ServerImpl;
 // Named parameters for a batch: "@name" -> value (bound, never pasted).
 using Params = std::map<std::string, Value, std::less<>>;
 
+// Which database a server holds: its procedures and functions.
+enum class Catalog { Main, ClientCard };
+
 struct OpenOptions {
     bool create = false;          // create the file (with schema) when missing
     int busyTimeoutMs = 60000;
+    Catalog catalog = Catalog::Main;
 };
 
 class Server {

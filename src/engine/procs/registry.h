@@ -2,8 +2,10 @@
 // Stored procedures are C++ functions registered by name. Their own SQL goes
 // through the same T-SQL front end, with @name parameters bound as values.
 #include "../server.h"
+#include "../tsql/compiler.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,12 +40,43 @@ struct ProcDef {
     ProcBody body;
 };
 
-// Which database a procedure belongs to.
-enum class Catalog { Main, ClientCard };
+// Which database a procedure belongs to: Catalog (Main, ClientCard) is
+// declared in server.h, beside OpenOptions::catalog.
 
+// Registers (or replaces) a procedure. Throws SqlError when its parameter
+// list does not parse.
 void registerProcedure(Catalog catalog, ProcDef def);
 
 // Each domain file defines one of these; procs/all.cpp calls them all once.
+// Server::open calls it, so every server knows every procedure.
 void registerAllProcedures();
+
+// Scalar server functions (dbo.GetCodigoNivel): a C++ function that gets the
+// session of the statement that calls it (to read data) and its arguments.
+using ServerFunction = std::function<Value(Session& session, const std::vector<Value>& args)>;
+void registerServerFunction(Catalog catalog, std::string name, SqlType result, int nargs, ServerFunction fn);
+// The name the emitter writes for a server function in SQLite text (the
+// name without "dbo."; SQLite matches function names in any case):
+// "dbo.GetCodigoNivel" -> "GetCodigoNivel".
+std::string serverFunctionSqlName(std::string_view name);
+
+// Lookups of the runtime (names without "dbo.", any case).
+struct ProcEntry {
+    ProcDef def;
+    tsql::ProcSignature signature;
+    std::vector<std::optional<Value>> defaults;   // per parameter; nullopt when none
+};
+const ProcEntry* findProcedure(Catalog catalog, std::string_view name);
+
+struct ServerFunctionEntry {
+    std::string name;
+    SqlType result;
+    int nargs = 0;
+    ServerFunction fn;
+};
+const ServerFunctionEntry* findServerFunction(Catalog catalog, std::string_view name);
+std::vector<const ServerFunctionEntry*> serverFunctions(Catalog catalog);
+// Grows whenever a procedure or function is registered.
+unsigned registryVersion();
 
 }  // namespace engine

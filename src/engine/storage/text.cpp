@@ -198,6 +198,17 @@ bool matchOne(const Token& t, char32_t c) {
 
 }  // namespace
 
+std::string nameKey(std::string_view name) {
+    std::string n;
+    for (char c : name)
+        if (c != '[' && c != ']') n += c;
+    std::u32string u = decodeUtf8(n);
+    for (auto& c : u) c = foldCase(c);
+    std::string k = encodeUtf8(u);
+    if (k.rfind("dbo.", 0) == 0) k.erase(0, 4);
+    return k;
+}
+
 bool likeMatch(std::u32string_view s, std::u32string_view pat, char32_t escape) {
     while (!s.empty() && s.back() == U' ') s.remove_suffix(1);  // trailing blanks of the value
     std::vector<Token> toks = tokenize(pat, escape);

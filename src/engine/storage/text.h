@@ -16,6 +16,9 @@ int collateCompare(std::string_view a, std::string_view b);
 // Order of one character for ranges in LIKE: its base letter.
 unsigned primaryWeight(char32_t c);
 // LIKE with %, _, [a-z], [^x]; escape 0 when none.
+// Lookup key of an object name: brackets and a "dbo." prefix removed, case folded.
+std::string nameKey(std::string_view name);
+
 bool likeMatch(std::u32string_view s, std::u32string_view pat, char32_t escape = 0);
 
 }  // namespace engine::storage

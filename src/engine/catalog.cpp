@@ -1,0 +1,182 @@
+// Tables and columns from the metadata tables; procedures and functions from
+// the registry.
+#include "catalog.h"
+
+#include "storage/sqlite.h"
+#include "storage/text.h"
+
+namespace engine {
+
+using storage::quoteIdent;
+using storage::quoteText;
+
+std::string SchemaCatalog::key(std::string_view name) { return storage::nameKey(name); }
+
+void SchemaCatalog::createMetadata(sqlite3* db) {
+    storage::exec(db,
+                  "CREATE TABLE IF NOT EXISTS __kdm_tables(name TEXT PRIMARY KEY COLLATE NOCASE, pk_name TEXT, "
+                  "primary_key TEXT, unique_keys TEXT, is_view INTEGER);"
+                  "CREATE TABLE IF NOT EXISTS __kdm_columns(table_name TEXT COLLATE NOCASE, ordinal INTEGER, "
+                  "name TEXT, base TEXT, length INTEGER, precision INTEGER, scale INTEGER, nullable INTEGER, "
+                  "is_identity INTEGER, default_sql TEXT, PRIMARY KEY(table_name, ordinal));");
+}
+
+namespace {
+
+std::vector<std::string> split(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    if (s.empty()) return out;
+    size_t pos = 0;
+    for (;;) {
+        size_t next = s.find(sep, pos);
+        out.push_back(s.substr(pos, next == std::string::npos ? std::string::npos : next - pos));
+        if (next == std::string::npos) break;
+        pos = next + 1;
+    }
+    return out;
+}
+
+std::string join(const std::vector<std::string>& v, const char* sep) {
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) out += (i ? sep : "") + v[i];
+    return out;
+}
+
+std::string text(sqlite3_stmt* s, int i) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    return p ? p : "";
+}
+
+// Triggers that raise SQL Server's key-violation error, with the duplicate
+// value, before SQLite's own unique index would refuse the row.
+void keyTriggers(sqlite3* db, const tsql::CatalogTable& t, const std::string& constraint,
+                 const std::vector<std::string>& cols, bool primary, int n) {
+    if (cols.empty()) return;
+    std::string match, changed, shown;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        std::string c = quoteIdent(cols[i]);
+        match += (i ? " AND " : "") + c + " = NEW." + c;
+        changed += (i ? " OR " : "") + std::string("NEW.") + c + " IS NOT OLD." + c;
+        shown += (i ? " || ', ' || " : "") + std::string("ifnull(NEW.") + c + ", 'NULL')";
+    }
+    std::string message = quoteText(std::string("Violation of ") + (primary ? "PRIMARY KEY" : "UNIQUE KEY") +
+                                    " constraint '" + constraint + "'. Cannot insert duplicate key in object 'dbo." +
+                                    t.name + "'. The duplicate key value is (") +
+                          " || " + shown + " || ').'";
+    std::string table = quoteIdent(t.name);
+    std::string base = "__kdm_key_" + t.name + "_" + std::to_string(n);
+    std::string raise = " BEGIN SELECT tsql_raise(2627, " + message + "); END;";
+    storage::exec(db, "DROP TRIGGER IF EXISTS " + quoteIdent(base + "_i") + "; DROP TRIGGER IF EXISTS " +
+                          quoteIdent(base + "_u"));
+    storage::exec(db, "CREATE TRIGGER " + quoteIdent(base + "_i") + " BEFORE INSERT ON " + table +
+                          " FOR EACH ROW WHEN EXISTS (SELECT 1 FROM " + table + " WHERE " + match + ")" + raise);
+    std::string cl;
+    for (size_t i = 0; i < cols.size(); ++i) cl += (i ? ", " : "") + quoteIdent(cols[i]);
+    storage::exec(db, "CREATE TRIGGER " + quoteIdent(base + "_u") + " BEFORE UPDATE OF " + cl + " ON " + table +
+                          " FOR EACH ROW WHEN (" + changed + ") AND EXISTS (SELECT 1 FROM " + table + " WHERE " +
+                          match + " AND rowid <> OLD.rowid)" + raise);
+}
+
+bool hasRowid(sqlite3* db, const std::string& table) {
+    storage::Stmt s(db, "SELECT wr FROM pragma_table_list WHERE name = " + quoteText(table));
+    return !s.step() || sqlite3_column_int(s.get(), 0) == 0;
+}
+
+}  // namespace
+
+void SchemaCatalog::load(sqlite3* db) {
+    tables_.clear();
+    storage::Stmt t(db, "SELECT name, pk_name, primary_key, unique_keys, is_view FROM __kdm_tables");
+    while (t.step()) {
+        auto table = std::make_shared<tsql::CatalogTable>();
+        table->name = text(t.get(), 0);
+        table->pkName = text(t.get(), 1);
+        table->primaryKey = split(text(t.get(), 2), ',');
+        for (const std::string& uk : split(text(t.get(), 3), ';')) {
+            size_t colon = uk.find(':');
+            table->uniqueKeys.emplace_back(uk.substr(0, colon), split(uk.substr(colon + 1), ','));
+        }
+        table->isView = sqlite3_column_int(t.get(), 4) != 0;
+        tables_[key(table->name)] = table;
+    }
+    storage::Stmt c(db,
+                    "SELECT table_name, name, base, length, precision, scale, nullable, is_identity, default_sql "
+                    "FROM __kdm_columns ORDER BY table_name, ordinal");
+    while (c.step()) {
+        auto it = tables_.find(key(text(c.get(), 0)));
+        if (it == tables_.end()) continue;
+        tsql::CatalogColumn col;
+        col.name = text(c.get(), 1);
+        col.type.base = text(c.get(), 2);
+        col.type.length = sqlite3_column_int(c.get(), 3);
+        col.type.precision = sqlite3_column_int(c.get(), 4);
+        col.type.scale = sqlite3_column_int(c.get(), 5);
+        col.nullable = sqlite3_column_int(c.get(), 6) != 0;
+        col.identity = sqlite3_column_int(c.get(), 7) != 0;
+        col.defaultSql = text(c.get(), 8);
+        it->second->columns.push_back(col);
+    }
+}
+
+void SchemaCatalog::record(sqlite3* db, const tsql::CatalogTable& table) {
+    drop(db, table.name);
+    std::string uks;
+    for (const auto& [name, cols] : table.uniqueKeys) uks += (uks.empty() ? "" : ";") + name + ":" + join(cols, ",");
+    storage::Stmt t(db, "INSERT INTO __kdm_tables VALUES (?1, ?2, ?3, ?4, ?5)");
+    t.bind(1, Value(table.name));
+    t.bind(2, Value(table.pkName));
+    t.bind(3, Value(join(table.primaryKey, ",")));
+    t.bind(4, Value(uks));
+    t.bind(5, Value(table.isView));
+    t.step();
+    storage::Stmt c(db, "INSERT INTO __kdm_columns VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    int ordinal = 0;
+    for (const tsql::CatalogColumn& col : table.columns) {
+        c.reset();
+        c.bind(1, Value(table.name));
+        c.bind(2, Value(++ordinal));
+        c.bind(3, Value(col.name));
+        c.bind(4, Value(col.type.base));
+        c.bind(5, Value(col.type.length));
+        c.bind(6, Value(col.type.precision));
+        c.bind(7, Value(col.type.scale));
+        c.bind(8, Value(col.nullable));
+        c.bind(9, Value(col.identity));
+        c.bind(10, Value(col.defaultSql));
+        c.step();
+    }
+    if (!table.isView && hasRowid(db, table.name)) {
+        int n = 0;
+        keyTriggers(db, table, table.pkName.empty() ? "PK_" + table.name : table.pkName, table.primaryKey, true, ++n);
+        for (const auto& [name, cols] : table.uniqueKeys) keyTriggers(db, table, name, cols, false, ++n);
+    }
+    tables_[key(table.name)] = std::make_shared<tsql::CatalogTable>(table);
+}
+
+void SchemaCatalog::drop(sqlite3* db, const std::string& name) {
+    storage::Stmt t(db, "DELETE FROM __kdm_tables WHERE name = ?1");
+    t.bind(1, Value(name));
+    t.step();
+    storage::Stmt c(db, "DELETE FROM __kdm_columns WHERE table_name = ?1");
+    c.bind(1, Value(name));
+    c.step();
+    tables_.erase(key(name));
+}
+
+const tsql::CatalogTable* SchemaCatalog::findTable(std::string_view name) const {
+    auto it = tables_.find(key(name));
+    return it == tables_.end() ? nullptr : it->second.get();
+}
+
+const tsql::ProcSignature* SchemaCatalog::findProcedure(std::string_view name) const {
+    const ProcEntry* e = engine::findProcedure(which_, name);
+    return e ? &e->signature : nullptr;
+}
+
+std::optional<SqlType> SchemaCatalog::findFunction(std::string_view name) const {
+    const ServerFunctionEntry* f = findServerFunction(which_, name);
+    if (!f) return std::nullopt;
+    return f->result;
+}
+
+}  // namespace engine

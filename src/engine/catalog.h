@@ -1,0 +1,40 @@
+#pragma once
+// The names the compiler binds against: tables and columns kept in two
+// metadata tables of each database file (__kdm_tables, __kdm_columns), and
+// the procedures and server functions of the registry.
+#include "procs/registry.h"
+#include "tsql/compiler.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+
+namespace engine {
+
+class SchemaCatalog : public tsql::Catalog {
+public:
+    explicit SchemaCatalog(engine::Catalog which) : which_(which) {}
+
+    // Creates the metadata tables when missing (inside the caller's transaction).
+    static void createMetadata(sqlite3* db);
+    // Reads every table from the metadata tables.
+    void load(sqlite3* db);
+    // Records a created table (metadata rows and the key-violation triggers)
+    // or forgets a dropped one; runs inside the caller's transaction.
+    void record(sqlite3* db, const tsql::CatalogTable& table);
+    void drop(sqlite3* db, const std::string& name);
+
+    const tsql::CatalogTable* findTable(std::string_view name) const override;
+    const tsql::ProcSignature* findProcedure(std::string_view name) const override;
+    std::optional<SqlType> findFunction(std::string_view name) const override;
+
+    static std::string key(std::string_view name);   // "dbo." and case removed
+
+private:
+    engine::Catalog which_;
+    std::map<std::string, std::shared_ptr<tsql::CatalogTable>> tables_;
+};
+
+}  // namespace engine
