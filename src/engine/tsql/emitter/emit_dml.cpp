@@ -123,8 +123,8 @@ std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
 }
 
 std::vector<CompiledStatement> Emitter::remove(const DeleteStmt& s) {
-    const CatalogTable& t = writableTable(catalog_, s.target);
     if (s.from.empty()) {
+        const CatalogTable& t = writableTable(catalog_, s.target);
         Scope scope;
         Source& src = scope.add(tableSource(s.target, ""));
         std::string sql = "DELETE FROM " + quoteId(t.name) + " AS " + quoteId(src.sqlAlias);
@@ -135,9 +135,10 @@ std::vector<CompiledStatement> Emitter::remove(const DeleteStmt& s) {
     Scope scope;
     std::string fromSql = from(s.from, scope);
     const Source* target = scope.findSource(s.target.size() == 1 ? s.target : NameParts{s.target.back()});
-    if (!target || !sameName(target->tableName, t.name))
+    if (!target || target->tableName.empty())
         throw SqlError(40517, "Keyword or statement option 'DELETE of a table not named in its FROM clause' is not "
                               "supported in this version of SQL Server.");
+    const CatalogTable& t = writableTable(catalog_, NameParts{target->tableName});
     std::string sql = "DELETE FROM " + quoteId(t.name) + " WHERE rowid IN (SELECT " + quoteId(target->sqlAlias) +
                       ".rowid FROM " + fromSql;
     if (s.where) sql += " WHERE " + expr(*s.where, scope).sql;

@@ -1,0 +1,170 @@
+// What the emitted SQL answers on SQLite, against SQL Server's documented
+// behaviour: text compare, implicit conversions, dates, writes, joins, sets.
+#include "tsql_fixture.h"
+
+using namespace tsqltest;
+
+namespace {
+
+class Semantics : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.catalog.functions["getcodigonivel"] = SqlType{"varchar", 20};
+        db.run(
+            "CREATE TABLE Articulo (cCodArtic char(6) NOT NULL PRIMARY KEY, vDscArtic varchar(20) NULL,"
+            " nPrecio numeric(18,2) NULL, dtFecha datetime NULL, bActivo bit NOT NULL DEFAULT 1,"
+            " nStock int NULL, cCodLinea char(2) NULL)\n"
+            "CREATE TABLE Linea (cCodLinea char(2) NOT NULL, vDscLinea varchar(30),"
+            " CONSTRAINT PK_Linea PRIMARY KEY CLUSTERED (cCodLinea))\n"
+            "CREATE TABLE SolicitudInterna (cCodSolInt char(10) NOT NULL, cCodEstad char(2))\n"
+            "INSERT INTO Linea VALUES ('01', 'Abarrotes')\n"
+            "INSERT INTO Linea VALUES ('02', 'Bebidas')\n"
+            "INSERT INTO Articulo (cCodArtic, vDscArtic, nPrecio, dtFecha, nStock, cCodLinea)"
+            " VALUES ('000123', 'ARROZ', 3.5, '20261101', 10, '01')\n"
+            "INSERT INTO Articulo (cCodArtic, vDscArtic, nPrecio, dtFecha, nStock, cCodLinea)"
+            " VALUES ('000124', 'azúcar', 4.25, '2026-10-15 08:30:00', NULL, '01')\n"
+            "INSERT INTO Articulo (cCodArtic, vDscArtic, nPrecio, dtFecha, nStock, bActivo, cCodLinea)"
+            " VALUES ('000200', 'GASEOSA', 2, '2026/09/30', 5, 0, '02')\n"
+            "INSERT SolicitudInterna VALUES ('0260000015', '02')");
+    }
+    Db db;
+};
+
+TEST_F(Semantics, TextComparesIgnoreCaseAndTrailingBlanks) {
+    struct Case { const char* where; const char* expect; } cases[] = {
+        {"vDscArtic = 'arroz'", "000123"},
+        {"vDscArtic = 'ARROZ   '", "000123"},
+        {"vDscArtic = 'AZÚCAR'", "000124"},
+        {"vDscArtic LIKE '%ro%'", "000123"},
+        {"vDscArtic LIKE 'a[rz]%' AND nStock IS NULL", "000124"},
+        {"cCodArtic IN ('000123 ')", "000123"},
+        {"cCodLinea = '02'", "000200"},
+    };
+    for (const Case& c : cases) {
+        auto rows = db.run(std::string("SELECT cCodArtic FROM Articulo WHERE ") + c.where);
+        ASSERT_EQ(rows.size(), 1u) << c.where << "\n" << db.lastSql;
+        EXPECT_EQ(rows[0], c.expect) << c.where;
+    }
+}
+
+TEST_F(Semantics, CharColumnAgainstNumberComparesAsNumbers) {
+    EXPECT_EQ(db.run("Select cCodEstad from SolicitudInterna Where cCodSolInt = 0260000015"),
+              std::vector<std::string>{"02"});
+    db.run("INSERT INTO SolicitudInterna VALUES ('ABC', '01')");
+    std::string msg;
+    EXPECT_EQ(errorOf(db, "Select * from SolicitudInterna Where cCodSolInt = 0260000015", &msg), 245) << msg;
+    EXPECT_NE(msg.find("Conversion failed when converting the varchar value 'ABC"), std::string::npos) << msg;
+}
+
+TEST_F(Semantics, DateLiteralsInEveryFormConvertToDates) {
+    const char* forms[] = {"'20261101'", "'2026-11-01'", "'2026/11/01'", "'2026.11.01'", "'20261101 00:00:00'"};
+    for (const char* f : forms) {
+        auto rows = db.run(std::string("SELECT cCodArtic FROM Articulo WHERE dtFecha = ") + f);
+        EXPECT_EQ(rows, std::vector<std::string>{"000123"}) << f << "\n" << db.lastSql;
+    }
+    EXPECT_EQ(db.run("SELECT count(*) FROM Articulo WHERE dtFecha between '20261001' and '20261101'"),
+              std::vector<std::string>{"2"});
+    EXPECT_EQ(db.run("SELECT dtFecha FROM Articulo WHERE cCodArtic = '000200'"),
+              std::vector<std::string>{"2026-09-30 00:00:00"});
+}
+
+TEST_F(Semantics, ConvertStylesBothWays) {
+    auto rows = db.run("SELECT convert(char(8), dtFecha, 112), convert(varchar, dtFecha, 102),"
+                       " convert(varchar(10), dtFecha, 103) FROM Articulo WHERE cCodArtic = '000124'");
+    EXPECT_EQ(rows, std::vector<std::string>{"20261015\t2026.10.15\t15/10/2026"});
+    EXPECT_EQ(db.run("SELECT count(*) FROM Articulo WHERE convert(datetime, convert(varchar, dtFecha, 102), 102)"
+                     " >= '2026.10.15'"),
+              std::vector<std::string>{"2"});
+    // CONVERT to a short char cuts without error
+    EXPECT_EQ(db.run("SELECT convert(char(3), vDscArtic) FROM Articulo WHERE cCodArtic = '000123'"),
+              std::vector<std::string>{"ARR"});
+}
+
+TEST_F(Semantics, PlusConcatenatesTextAndAddsNumbers) {
+    EXPECT_EQ(db.run("SELECT cCodLinea + ' - ' + vDscLinea, '1' + 2, 1 + 2.5 FROM Linea WHERE cCodLinea = '01'"),
+              std::vector<std::string>{"01 - Abarrotes\t3\t3.5"});
+    EXPECT_EQ(db.run("SELECT vDscArtic + NULL FROM Articulo WHERE cCodArtic = '000123'"),
+              std::vector<std::string>{"NULL"});
+    EXPECT_EQ(errorOf(db, "SELECT 'a' + 1"), 245);
+}
+
+TEST_F(Semantics, BitComparesWithNumbersAndTrueFalse) {
+    for (const char* w : {"bActivo = 1", "bActivo = 'true'", "bActivo <> 'FALSE'"})
+        EXPECT_EQ(db.run(std::string("SELECT count(*) FROM Articulo WHERE ") + w), std::vector<std::string>{"2"}) << w;
+}
+
+TEST_F(Semantics, WritesRoundNumericAndRefuseTooLongText) {
+    db.run("UPDATE Articulo SET nPrecio = 12.345 WHERE cCodArtic = '000123'");
+    EXPECT_EQ(db.run("SELECT nPrecio FROM Articulo WHERE cCodArtic = '000123'"), std::vector<std::string>{"12.35"});
+    std::string msg;
+    EXPECT_EQ(errorOf(db, "UPDATE Articulo SET vDscArtic = 'UN TEXTO DEMASIADO LARGO' WHERE cCodArtic = '000123'", &msg),
+              8152);
+    EXPECT_EQ(db.run("SELECT vDscArtic FROM Articulo WHERE cCodArtic = '000123'"), std::vector<std::string>{"ARROZ"});
+    // char(n) is stored padded; a trailing blank beyond n fits
+    db.run("INSERT INTO Linea VALUES ('3 ', 'X')");
+    EXPECT_EQ(db.run("SELECT '[' + cCodLinea + ']' FROM Linea WHERE cCodLinea = '3'"), std::vector<std::string>{"[3 ]"});
+}
+
+TEST_F(Semantics, IsnullCaseAndGluedKeywords) {
+    EXPECT_EQ(db.run("Select isnull(nStock, 0), CASE WHEN nStock > 5 THEN 'alto' ELSE 'bajo' END,"
+                     " Case cCodLinea WHEN '01' THEN 'A' WHEN '02' THEN 'B' END From Articulo Order by cCodArtic"),
+              (std::vector<std::string>{"10\talto\tA", "0\tbajo\tA", "5\tbajo\tB"}));
+    db.run("Update SolicitudInterna set cCodestad='03'Where cCodSolInt='0260000015'");
+    EXPECT_EQ(db.run("select cCodEstad from SolicitudInterna"), std::vector<std::string>{"03"});
+}
+
+TEST_F(Semantics, JoinsSubqueriesAndGrouping) {
+    EXPECT_EQ(db.run("SELECT a.cCodArtic, l.vDscLinea FROM Articulo a LEFT OUTER JOIN Linea l ON a.cCodLinea = l.cCodLinea"
+                     " WHERE a.nStock IS NOT NULL ORDER BY 1"),
+              (std::vector<std::string>{"000123\tAbarrotes", "000200\tBebidas"}));
+    EXPECT_EQ(db.run("Select l.cCodLinea, (Select count(*) from Articulo where cCodLinea = l.cCodLinea) as n"
+                     " From Linea l Where exists (select 1 from Articulo a where a.cCodLinea = l.cCodLinea and a.bActivo = 0)"),
+              std::vector<std::string>{"02\t1"});
+    EXPECT_EQ(db.run("SELECT cCodLinea, count(*) AS n, sum(nPrecio) FROM Articulo (nolock) GROUP BY cCodLinea"
+                     " HAVING count(*) > 1"),
+              std::vector<std::string>{"01\t2\t7.75"});
+    EXPECT_EQ(db.run("SELECT cCodArtic FROM Articulo WHERE cCodLinea IN (SELECT cCodLinea FROM Linea WITH (NOLOCK)"
+                     " WHERE vDscLinea = 'BEBIDAS')"),
+              std::vector<std::string>{"000200"});
+}
+
+TEST_F(Semantics, OrderByAliasOrdinalTopAndUnion) {
+    EXPECT_EQ(db.run("SELECT TOP 2 Nombre = vDscArtic FROM Articulo ORDER BY Nombre DESC"),
+              (std::vector<std::string>{"GASEOSA", "azúcar"}));
+    // UNION removes rows equal under the case-insensitive collation
+    auto rows = db.run("SELECT vDscLinea AS d FROM Linea UNION SELECT 'ABARROTES  ' ORDER BY 1");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1], "Bebidas");
+    EXPECT_EQ(db.run("SELECT cCodLinea FROM Linea UNION ALL SELECT cCodLinea FROM Articulo ORDER BY 1 DESC").size(), 5u);
+}
+
+TEST_F(Semantics, DeleteWithoutFromAndInsertSelect) {
+    db.run("CREATE TABLE Copia (cod char(6), dsc varchar(5))");
+    EXPECT_EQ(errorOf(db, "INSERT INTO Copia SELECT cCodArtic, vDscArtic FROM Articulo"), 8152);
+    db.run("INSERT INTO Copia (cod, dsc) SELECT cCodArtic, left(vDscArtic, 5) FROM Articulo WHERE nStock > 0");
+    EXPECT_EQ(db.run("SELECT count(*) FROM Copia"), std::vector<std::string>{"2"});
+    db.run("DELETE Copia WHERE cod = '000123'");
+    EXPECT_EQ(db.run("SELECT cod FROM Copia"), std::vector<std::string>{"000200"});
+    db.run("DELETE c FROM Copia c JOIN Articulo a ON a.cCodArtic = c.cod WHERE a.bActivo = 0");
+    EXPECT_EQ(db.run("SELECT count(*) FROM Copia"), std::vector<std::string>{"0"});
+}
+
+TEST_F(Semantics, IdentityViewAndParameters) {
+    db.run("CREATE TABLE Log (id int IDENTITY(1,1) NOT NULL, txt varchar(10), CONSTRAINT PK_Log PRIMARY KEY (txt))");
+    db.run("INSERT INTO Log (txt) VALUES ('a') INSERT INTO Log (txt) VALUES ('b')");
+    EXPECT_EQ(db.run("SELECT id, txt FROM Log ORDER BY id"), (std::vector<std::string>{"1\ta", "2\tb"}));
+    EXPECT_EQ(errorOf(db, "INSERT INTO Log (id, txt) VALUES (5, 'c')"), 544);
+    db.run("CREATE VIEW vArt AS SELECT cCodArtic AS cod, nPrecio * 2 AS doble FROM Articulo");
+    EXPECT_EQ(db.run("SELECT doble FROM vArt WHERE cod = @c", {{"@c", "000124"}}), std::vector<std::string>{"8.5"});
+    const CatalogTable* v = db.catalog.findTable("vArt");
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isView);
+    EXPECT_EQ(v->columns[1].type.base, "numeric");
+}
+
+TEST_F(Semantics, DivideByZeroIsAnError) {
+    EXPECT_EQ(errorOf(db, "SELECT nStock / 0 FROM Articulo"), 8134);
+    EXPECT_EQ(db.run("SELECT 7 / 2, 7.0 / 2"), std::vector<std::string>{"3\t3.5"});
+}
+
+}  // namespace
