@@ -1,10 +1,19 @@
-// The desktop program's entry point.
+// The desktop program's entry point: start-up on the application folder
+// (--home DIR, KORDALMEN_HOME, or the executable's folder), then the windows.
+#include "core/inicio.h"
 #include "handover.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    MostrarInicio();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Kordalmen"));
+    OpcionesInicio opciones;
+    opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),
+                                                 QApplication::applicationDirPath());
+    opciones.mostrarInicio = MostrarInicio;
+    if (!Main(opciones)) return 1;
+    const int resultado = QApplication::exec();
+    TerminarAplicacion();
+    return resultado;
 }

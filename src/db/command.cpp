@@ -1,0 +1,165 @@
+#include "command.h"
+
+#include "engine/server.h"
+
+#include <cmath>
+
+namespace db {
+
+struct Parameter::Data {
+    QString name;
+    int type = adVarChar;
+    int direction = adParamInput;
+    int size = 0;
+    int precision = 0;
+    int scale = 0;
+    db::Value value;
+};
+
+Parameter::Parameter(const QString& name, int type, int direction, int size, const db::Value& value)
+    : d_(std::make_shared<Data>()) {
+    d_->name = name;
+    d_->type = type;
+    d_->direction = direction;
+    d_->size = size;
+    d_->value = value;
+}
+
+const QString& Parameter::Name() const { return d_->name; }
+int Parameter::Type() const { return d_->type; }
+int Parameter::Direction() const { return d_->direction; }
+int Parameter::Size() const { return d_->size; }
+int Parameter::Precision() const { return d_->precision; }
+int Parameter::NumericScale() const { return d_->scale; }
+const db::Value& Parameter::Value() const { return d_->value; }
+void Parameter::SetValue(const db::Value& v) { d_->value = v; }
+void Parameter::SetPrecision(int p) { d_->precision = p; }
+void Parameter::SetNumericScale(int s) { d_->scale = s; }
+void Parameter::SetSize(int s) { d_->size = s; }
+
+namespace {
+
+bool isText(int type) {
+    return type == adChar || type == adVarChar || type == adLongVarChar || type == adWChar || type == adVarWChar ||
+           type == adLongVarWChar;
+}
+
+bool isWhole(int type) {
+    return type == adSmallInt || type == adInteger || type == adTinyInt || type == adUnsignedTinyInt ||
+           type == adBigInt;
+}
+
+bool isDecimal(int type) {
+    return type == adDouble || type == adSingle || type == adCurrency || type == adNumeric;
+}
+
+}  // namespace
+
+engine::Value Parameter::toEngine() const {
+    const Data& p = *d_;
+    const db::Value& v = p.value;
+    if (p.direction == adParamOutput || p.direction == adParamReturnValue || v.isNullOrEmpty()) return {};
+    auto wrong = [&](const QString& what) -> Error {
+        return Error(err::WrongType, QStringLiteral("El valor '%1' no es válido para el parámetro %2 (%3).")
+                                         .arg(v.toString(), p.name, what));
+    };
+    if (isText(p.type)) {
+        QString text = v.kind() == db::Value::Kind::Date
+                           ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                           : v.toString();
+        if (p.size > 0 && text.size() > p.size)
+            throw Error(err::ParameterImproper,
+                        QStringLiteral("El valor del parámetro %1 tiene %2 caracteres y el parámetro admite %3.")
+                            .arg(p.name)
+                            .arg(text.size())
+                            .arg(p.size));
+        return engine::Value(text.toStdString());
+    }
+    if (isWhole(p.type)) {
+        if (v.kind() == db::Value::Kind::Date) throw wrong(QStringLiteral("número entero"));
+        bool ok = true;
+        double d = v.kind() == db::Value::Kind::Bool ? (v.toBool() ? 1 : 0) : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d)) throw wrong(QStringLiteral("número entero"));
+        const double r = std::round(d);
+        double lo = -2147483648.0, hi = 2147483647.0;
+        if (p.type == adSmallInt) lo = -32768, hi = 32767;
+        if (p.type == adTinyInt || p.type == adUnsignedTinyInt) lo = 0, hi = 255;
+        if (p.type == adBigInt) lo = -9.2e18, hi = 9.2e18;
+        if (r < lo || r > hi) throw wrong(QStringLiteral("fuera de rango"));
+        if (v.kind() == db::Value::Kind::Int) return engine::Value(int64_t(v.toInt()));
+        return engine::Value(int64_t(r));
+    }
+    if (isDecimal(p.type)) {
+        if (v.kind() == db::Value::Kind::Date) throw wrong(QStringLiteral("número"));
+        bool ok = true;
+        double d = v.kind() == db::Value::Kind::Bool ? (v.toBool() ? 1 : 0) : v.toDouble(&ok);
+        if (!ok || !std::isfinite(d)) throw wrong(QStringLiteral("número"));
+        return engine::Value(d);
+    }
+    if (p.type == adDate || p.type == adDBTimeStamp) {
+        bool ok = false;
+        QDateTime t = v.toDateTime(&ok);
+        if (!ok) throw wrong(QStringLiteral("fecha"));
+        return db::Value(t).toEngine();
+    }
+    if (p.type == adBoolean) {
+        if (v.kind() == db::Value::Kind::Text) {
+            const QString t = v.toString().trimmed();
+            bool ok = false;
+            double d = t.toDouble(&ok);
+            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return engine::Value(true);
+            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return engine::Value(false);
+            if (!ok) throw wrong(QStringLiteral("verdadero o falso"));
+            return engine::Value(d != 0);
+        }
+        if (v.kind() == db::Value::Kind::Date) throw wrong(QStringLiteral("verdadero o falso"));
+        return engine::Value(v.toBool());
+    }
+    return v.toEngine();
+}
+
+Parameter& Parameters::operator[](int index) {
+    if (index < 0 || index >= int(list_.size())) throw Error(err::ItemNotFound, err::text(err::ItemNotFound));
+    return list_[size_t(index)];
+}
+
+Parameter& Parameters::operator[](const QString& name) {
+    for (auto& p : list_)
+        if (p.Name().compare(name, Qt::CaseInsensitive) == 0) return p;
+    throw Error(err::ItemNotFound, err::text(err::ItemNotFound));
+}
+
+Recordset Command::Execute(qint64* recordsAffected) {
+    more_.clear();
+    returnValue_ = 0;
+    engine::Session& session = ActiveConnection.session();
+    std::vector<engine::Value> args;
+    std::vector<Parameter*> sent;  // parameters in the order the procedure receives them
+    for (auto& p : params_) {
+        if (p.Direction() == adParamReturnValue) continue;
+        args.push_back(ActiveConnection.guarded([&] { return p.toEngine(); }));
+        sent.push_back(&p);
+    }
+    const std::string text = CommandText.trimmed().toStdString();
+    engine::BatchResult r;
+    if (CommandType == adCmdStoredProc) {
+        r = ActiveConnection.guarded([&] { return session.call(text, args); });
+    } else {
+        engine::Params named;
+        for (size_t i = 0; i < sent.size(); ++i) named[sent[i]->Name().toStdString()] = args[i];
+        r = ActiveConnection.guarded([&] { return session.execute(text, named); });
+    }
+    for (size_t i = 0; i < sent.size() && i < r.outputs.size(); ++i) {
+        const int dir = sent[i]->Direction();
+        if (dir == adParamOutput || dir == adParamInputOutput) sent[i]->SetValue(db::Value::fromEngine(r.outputs[i]));
+    }
+    returnValue_ = r.returnValue;
+    for (auto& p : params_)
+        if (p.Direction() == adParamReturnValue) p.SetValue(qint64(r.returnValue));
+    if (recordsAffected) *recordsAffected = r.rowsAffected;
+    if (r.resultSets.empty()) return {};
+    for (size_t i = 1; i < r.resultSets.size(); ++i) more_.push_back(Recordset::fromResultSet(r.resultSets[i]));
+    return Recordset::fromResultSet(r.resultSets.front());
+}
+
+}  // namespace db
