@@ -79,6 +79,7 @@ void createDatabase(const std::string& path, Catalog which, const std::string& a
     createPrivateFile(path, "");  // SQLite takes an empty file as an empty database
     OpenOptions options;
     options.create = true;
+    options.catalog = which;
     auto server = Server::open(path, options);
     auto session = server->connect();
     createSchema(*session, which);
@@ -135,7 +136,9 @@ void initApplicationFolder(const std::string& home, const std::string& adminLogi
 std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Catalog which) {
     std::error_code ec;
     if (!fs::exists(path, ec)) throw SqlError(50000, "No existe la base de datos " + path + ".");
-    auto server = Server::open(path, OpenOptions{});
+    OpenOptions options;
+    options.catalog = which;
+    auto server = Server::open(path, options);
     auto session = server->connect();
     ensureSchema(*session, which);
     return server;

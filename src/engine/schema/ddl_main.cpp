@@ -217,8 +217,10 @@ CREATE TABLE _proveedor (
     lagente_retencion        bit          NOT NULL DEFAULT 0,
     lbuen_contribuyente      bit          NOT NULL DEFAULT 0,
     lproveedor_importacion   bit          NOT NULL DEFAULT 0,
-    vRazSocPrv AS (cproveedor_nombre),
-    cRucProve  AS (cproveedor_ruc)
+    -- the same name and RUC under the names the order list filters on; whoever
+    -- writes cproveedor_nombre / cproveedor_ruc writes these too
+    vRazSocPrv               varchar(80)  NULL,
+    cRucProve                varchar(15)  NULL
 )
 GO
 CREATE INDEX IX__proveedor_ruc ON _proveedor (cproveedor_ruc)
@@ -268,7 +270,8 @@ CREATE TABLE Articulo (
     vNroParte           varchar(50)   NULL,
     vUbicaFis           varchar(80)   NULL,
     vObseAdic           varchar(200)  NULL,
-    nPtosCnj AS (nPtosxItem)
+    -- points per item under the name the issue editor reads; written with nPtosxItem
+    nPtosCnj            numeric(18,2) NOT NULL DEFAULT 0
 )
 GO
 CREATE INDEX IX_Articulo_cCodCatal ON Articulo (cCodCatal)
@@ -346,12 +349,13 @@ CREATE TABLE ArticuloPrecioAlquiler (
 )
 GO
 CREATE TABLE Atributo (
-    cCodProd    char(6)     NOT NULL CONSTRAINT PK_Atributo PRIMARY KEY
-                            CONSTRAINT FK_Atributo_Articulo REFERENCES Articulo (cCodArtic),
+    cCodProd    char(6)     NOT NULL,
     cCodLinea   char(6)     NOT NULL,
     vCodSubLn   varchar(30) NULL,
     n_Recargo   int         NOT NULL DEFAULT 0,
-    n_Descuento int         NOT NULL DEFAULT 0
+    n_Descuento int         NOT NULL DEFAULT 0,
+    CONSTRAINT PK_Atributo PRIMARY KEY (cCodProd),
+    CONSTRAINT FK_Atributo_Articulo FOREIGN KEY (cCodProd) REFERENCES Articulo (cCodArtic)
 )
 GO
 CREATE TABLE AmbienteLineaProd (
@@ -384,7 +388,8 @@ GO
 CREATE TABLE PCCosto (
     cid_ccosto char(6)     NOT NULL CONSTRAINT PK_PCCosto PRIMARY KEY,
     cnomb_cc   varchar(50) NOT NULL,
-    cccosto AS (cid_ccosto)
+    -- the code again, under the name the receipt list joins on; always = cid_ccosto
+    cccosto    char(6)     NULL
 )
 GO
 CREATE TABLE tmonedas (

@@ -172,8 +172,8 @@ void maestros(Session& s) {
 
     RowWriter o(s, "MOficinas", {"cid_oficina", "cnombre_ofi"});
     o.add({"000001", "OFICINA PRINCIPAL"});
-    RowWriter c(s, "PCCosto", {"cid_ccosto", "cnomb_cc"});
-    c.add({"000001", "ADMINISTRACION"});
+    RowWriter c(s, "PCCosto", {"cid_ccosto", "cnomb_cc", "cccosto"});
+    c.add({"000001", "ADMINISTRACION", "000001"});
 
     // The surcharge and discount attributes: protected, always of line "000".
     RowWriter art(s, "Articulo", {"cCodArtic", "vDscartic", "vDscArtCt", "cCodCatal", "cCodLinea",

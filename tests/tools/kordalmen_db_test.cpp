@@ -1,0 +1,262 @@
+// kordalmen-db and the application folder: init, its refusals, the demo data
+// set and its logins.
+#include "engine/demo/demo.h"
+#include "engine/schema/appfolder.h"
+#include "engine/schema/schema.h"
+#include "engine/security/password.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using engine::Catalog;
+using engine::Value;
+
+class TempDir {
+public:
+    TempDir() {
+        char dir[] = "/tmp/kdm_tools_XXXXXX";
+        path_ = mkdtemp(dir);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& name) const { return (fs::path(path_) / name).string(); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct Run {
+    int code = -1;
+    std::string out;
+};
+
+// Runs kordalmen-db with arguments (already quoted for the shell).
+Run tool(const std::string& args) {
+    const std::string cmd = std::string(KDM_BINARY_DIR) + "/bin/kordalmen-db " + args + " 2>&1";
+    Run r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::unique_ptr<engine::Session> openDb(const std::string& home, Catalog which,
+                                      std::shared_ptr<engine::Server>& keep) {
+    keep = engine::openApplicationDatabase(
+        engine::embeddedDatabasePath(home, which == Catalog::Main ? engine::kMainCatalogue : engine::kCardsCatalogue),
+        which);
+    return keep->connect();
+}
+
+engine::ResultSet rows(engine::Session& s, const std::string& sql) {
+    auto r = s.execute(sql);
+    return r.resultSets.empty() ? engine::ResultSet{} : r.resultSets[0];
+}
+
+int64_t count(engine::Session& s, const std::string& sql) { return rows(s, sql).rows.at(0).at(0).asInt(); }
+
+TEST(Init, CreatesAReadyFolder) {
+    TempDir t;
+    const std::string home = t / "app";
+    engine::initApplicationFolder(home, "JEFE", "clave-segura");
+    EXPECT_TRUE(fs::is_directory(home + "/Temp"));
+    const std::string cfg = home + "/QAV.cfg";
+    struct stat st{};
+    ASSERT_EQ(stat(cfg.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(engine::isEmbeddedDataSource(engine::readIniValue(cfg, "INICIO", "DataServer")));
+    EXPECT_TRUE(engine::isEmbeddedDataSource(engine::readIniValue(cfg, "cliente", "ServidorSQL")));
+    EXPECT_EQ(engine::readIniValue(cfg, "INICIO", "DataBase"), "Kordalmen");
+    EXPECT_EQ(engine::readIniValue(cfg, "CLIENTE", "BaseDatosSQL"), "KordalmenClientes");
+    EXPECT_EQ(engine::readIniValue(cfg, "INICIO", "UserName"), "kordalmen");
+    EXPECT_EQ(engine::readIniValue(cfg, "INICIO", "PassWord"), "");
+    EXPECT_EQ(engine::readIniValue(cfg, "INICIO", "RutaBDCliente"), fs::absolute(home).lexically_normal().string());
+    EXPECT_EQ(engine::readIniValue(cfg, "CLIENTE", "IdionaSQLServer"), "Español");
+
+    std::shared_ptr<engine::Server> m, c;
+    auto main = openDb(home, Catalog::Main, m);
+    auto cards = openDb(home, Catalog::ClientCard, c);
+    EXPECT_EQ(engine::schemaVersion(*main), engine::latestSchemaVersion(Catalog::Main));
+    EXPECT_EQ(engine::schemaVersion(*cards), engine::latestSchemaVersion(Catalog::ClientCard));
+    auto u = rows(*main, "SELECT usuario, Pase FROM usuario WHERE Personal_Id = '000001'");
+    ASSERT_EQ(u.rows.size(), 1u);
+    EXPECT_EQ(u.rows[0][0].asText(), "JEFE");
+    EXPECT_TRUE(engine::verifyPassword(u.rows[0][1].asText(), "clave-segura"));
+    EXPECT_EQ(count(*cards, "SELECT count(*) FROM [local] WHERE activo = 1"), 1);
+}
+
+TEST(Init, RefusesAnExistingFolderAndChangesNothing) {
+    TempDir t;
+    const std::string home = t / "app";
+    engine::initApplicationFolder(home, "ADMIN", "primera");
+    const std::string cfgBefore = slurp(home + "/QAV.cfg");
+    const std::string dbBefore = slurp(home + "/Kordalmen.db");
+    EXPECT_THROW(engine::initApplicationFolder(home, "ADMIN", "segunda"), engine::AppFolderError);
+    EXPECT_EQ(slurp(home + "/QAV.cfg"), cfgBefore);
+    EXPECT_EQ(slurp(home + "/Kordalmen.db"), dbBefore);
+
+    // A folder holding only one database file is refused too.
+    const std::string other = t / "otra";
+    fs::create_directories(other);
+    std::ofstream(other + "/KordalmenClientes.db") << "";
+    EXPECT_THROW(engine::initApplicationFolder(other, "ADMIN", "x"), engine::AppFolderError);
+    EXPECT_FALSE(fs::exists(other + "/QAV.cfg"));
+    EXPECT_FALSE(fs::exists(other + "/Kordalmen.db"));
+}
+
+TEST(Tool, InitNeedsAPasswordAndRefusesExistingFolders) {
+    TempDir t;
+    const std::string home = t / "app";
+    Run noPassword = tool("--home '" + home + "' init");
+    EXPECT_EQ(noPassword.code, 2) << noPassword.out;
+    EXPECT_FALSE(fs::exists(home + "/QAV.cfg"));
+
+    Run first = tool("--home '" + home + "' init --admin-password 'una clave'");
+    ASSERT_EQ(first.code, 0) << first.out;
+    Run again = tool("--home '" + home + "' init --admin-password otra");
+    EXPECT_EQ(again.code, 2) << again.out;
+    EXPECT_NE(again.out.find("no se sobrescribe"), std::string::npos) << again.out;
+    Run demoOver = tool("--home '" + home + "' demo");
+    EXPECT_EQ(demoOver.code, 2) << demoOver.out;
+
+    Run shell = tool("--home '" + home + "' sql -Q \"SELECT cCodAlmac, vDscAlmac FROM Almacen\"");
+    EXPECT_EQ(shell.code, 0) << shell.out;
+    EXPECT_NE(shell.out.find("ALMACEN CENTRAL"), std::string::npos) << shell.out;
+    Run cards = tool("--home '" + home + "' sql --client -Q \"select idLocal from [local] (nolock) where activo = 1\"");
+    EXPECT_EQ(cards.code, 0) << cards.out;
+}
+
+TEST(Tool, DatabaseNewerThanTheProgramIsRefused) {
+    TempDir t;
+    const std::string home = t / "app";
+    engine::initApplicationFolder(home, "ADMIN", "clave");
+    {
+        std::shared_ptr<engine::Server> m;
+        auto s = openDb(home, Catalog::Main, m);
+        s->execute("UPDATE __kdm_schema SET version = 999");
+    }
+    Run shell = tool("--home '" + home + "' sql -Q \"SELECT 1\"");
+    EXPECT_EQ(shell.code, 1) << shell.out;
+    EXPECT_NE(shell.out.find(engine::newerSchemaMessage(999, engine::latestSchemaVersion(Catalog::Main))),
+              std::string::npos)
+        << shell.out;
+}
+
+class Demo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir();
+        run_ = new Run(tool("--home '" + home() + "' demo --scale small"));
+    }
+    static void TearDownTestSuite() {
+        delete run_;
+        delete dir_;
+    }
+    static std::string home() { return *dir_ / "demo"; }
+    static TempDir* dir_;
+    static Run* run_;
+};
+TempDir* Demo::dir_ = nullptr;
+Run* Demo::run_ = nullptr;
+
+TEST_F(Demo, PrintsEveryLoginAndEachPasswordVerifies) {
+    ASSERT_EQ(run_->code, 0) << run_->out;
+    std::shared_ptr<engine::Server> m;
+    auto s = openDb(home(), Catalog::Main, m);
+    const auto logins = engine::demo::demoLogins();
+    ASSERT_GE(logins.size(), 4u);
+    for (const auto& l : logins) {
+        EXPECT_NE(run_->out.find(l.login), std::string::npos) << l.login;
+        EXPECT_NE(run_->out.find(l.password), std::string::npos) << l.login;
+        auto u = s->execute("SELECT Pase, cCodPerfil FROM usuario WHERE usuario = @u", {{"@u", Value(l.login)}});
+        ASSERT_EQ(u.resultSets.at(0).rows.size(), 1u) << l.login;
+        const std::string stored = u.resultSets[0].rows[0][0].asText();
+        EXPECT_TRUE(engine::verifyPassword(stored, l.password)) << l.login;
+        EXPECT_FALSE(engine::verifyPassword(stored, l.password + "x")) << l.login;
+        // every user has the rights of its profile
+        EXPECT_EQ(count(*s, "SELECT count(*) FROM FuncionalidadUsuario f, usuario u WHERE f.Personal_Id = u.Personal_Id "
+                            "AND u.usuario = '" + l.login + "'"),
+                  count(*s, "SELECT count(*) FROM FuncionalidadPerfil WHERE cCodPerfil = '" +
+                                u.resultSets[0].rows[0][1].asText() + "'"))
+            << l.login;
+    }
+}
+
+TEST_F(Demo, BusinessDataHangsTogether) {
+    ASSERT_EQ(run_->code, 0) << run_->out;
+    std::shared_ptr<engine::Server> m, c;
+    auto s = openDb(home(), Catalog::Main, m);
+    auto cards = openDb(home(), Catalog::ClientCard, c);
+    EXPECT_GT(count(*s, "SELECT count(*) FROM Articulo"), 100);
+    EXPECT_GE(count(*s, "SELECT count(*) FROM Almacen"), 5);
+    // some stock below its minimum, for the minimum-stock alert
+    EXPECT_GT(count(*s, "SELECT count(*) FROM ArticuloAlmacen WHERE nStockAl < nStockmin"), 0);
+    // every recipe component and every article's units exist
+    EXPECT_GT(count(*s, "SELECT count(*) FROM ArticuloEnsamblado"), 50);
+    EXPECT_EQ(count(*s, "SELECT count(*) FROM ArticuloEnsamblado e LEFT JOIN Articulo a ON a.cCodArtic = e.cCodArtEn "
+                        "WHERE a.cCodArtic IS NULL"), 0);
+    EXPECT_EQ(count(*s, "SELECT count(*) FROM Articulo a LEFT JOIN UnidadMedida u ON u.cUndmedid = a.cUndSalida "
+                        "WHERE u.cUndmedid IS NULL"), 0);
+    // a purchase unit's base unit is the article's stock unit (the receipt's equivalence check)
+    EXPECT_EQ(count(*s, "SELECT count(*) FROM Articulo a, UnidadMedida u WHERE u.cUndmedid = a.cUndCompr "
+                        "AND u.cCodUndEq <> '000' AND u.cCodUndEq <> a.cUndSalida"), 0);
+    // every sub-line code starts with its line and the owning line exists
+    EXPECT_EQ(count(*s, "SELECT count(*) FROM SubLinea s LEFT JOIN Linea l ON l.cCodLinea = s.cCodLinea "
+                        "WHERE l.cCodLinea IS NULL OR left(s.vCodSubLn, 3) <> rtrim(s.cCodLinea) + '.'"), 0);
+    // the alias columns say the same as the columns they stand for
+    EXPECT_EQ(count(*s, "SELECT count(*) FROM _proveedor WHERE vRazSocPrv <> cproveedor_nombre OR cRucProve <> cproveedor_ruc"), 0);
+    EXPECT_EQ(count(*s, "SELECT count(*) FROM PCCosto WHERE cccosto <> cid_ccosto"), 0);
+    EXPECT_EQ(count(*s, "SELECT count(*) FROM Articulo WHERE nPtosCnj <> nPtosxItem"), 0);
+    EXPECT_EQ(count(*s, "SELECT count(*) FROM _proveedor WHERE len(cproveedor_ruc) <> 11"), 0);
+    // client code = card number, and the balance is the sum of the accumulations
+    EXPECT_EQ(count(*cards, "SELECT count(*) FROM Tarjeta WHERE convert(int, nTarjNumb) <> cClieCode"), 0);
+    EXPECT_EQ(count(*cards, "SELECT count(*) FROM Cliente c WHERE nPuntCant <> (SELECT sum(nPuntCant) "
+                            "FROM Acumulacion_Punto a WHERE a.cClieCode = c.cClieCode AND a.IdLocal = c.IdLocal)"), 0);
+    EXPECT_EQ(count(*cards, "SELECT count(*) FROM Premio_Punto"),
+              count(*s, "SELECT count(*) FROM Articulo WHERE bSwCnjb = 1"));
+}
+
+TEST_F(Demo, SameSeedGivesTheSameData) {
+    ASSERT_EQ(run_->code, 0) << run_->out;
+    const std::string second = *dir_ / "demo2";
+    Run again = tool("--home '" + second + "' demo");
+    ASSERT_EQ(again.code, 0) << again.out;
+    std::shared_ptr<engine::Server> m1, m2;
+    auto a = openDb(home(), Catalog::Main, m1);
+    auto b = openDb(second, Catalog::Main, m2);
+    for (const char* sql : {"SELECT cCodArtic, vDscartic, cCodCatal, cCodProve FROM Articulo ORDER BY cCodArtic",
+                            "SELECT cCodArtic, cCodAlmac, nStockAl, nCostoArt FROM ArticuloAlmacen ORDER BY cCodArtic, cCodAlmac",
+                            "SELECT cproveedor_id, cproveedor_ruc FROM _proveedor ORDER BY cproveedor_id"}) {
+        auto x = rows(*a, sql), y = rows(*b, sql);
+        EXPECT_EQ(x.rows, y.rows) << sql;
+    }
+}
+
+}  // namespace
