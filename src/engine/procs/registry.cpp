@@ -212,7 +212,9 @@ std::string serverFunctionSqlName(std::string_view name) {
     std::string n;
     for (char c : name)
         if (c != '[' && c != ']') n += c;
-    if (n.size() > 4 && storage::nameKey(n.substr(0, 4)) == "dbo.") n.erase(0, 4);
+    if (n.size() > 4 && (n[0] == 'd' || n[0] == 'D') && (n[1] == 'b' || n[1] == 'B') && (n[2] == 'o' || n[2] == 'O') &&
+        n[3] == '.')
+        n.erase(0, 4);
     return n;
 }
 

@@ -1,0 +1,222 @@
+// Server and Session: procedure calls with output values, atomic calls inside
+// the caller's transaction, server functions, the catalogue on disk, two
+// connections on one file, and the shell.
+#include "engine/procs/registry.h"
+#include "engine/server.h"
+#include "engine/shell.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+void registerRuntimeTestProcedures() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Output values: the doubled input and a generated code.
+    registerProcedure(Catalog::Main, {"kdm_gtest_salida",
+                                      "@nEntrada int, @nDoble int OUTPUT, @cCodNew char(6) = '' OUTPUT",
+                                      [](ProcContext& ctx) {
+                                          ctx.setOutput("@nDoble", Value(ctx.arg(0).asInt() * 2));
+                                          ctx.setOutput("cCodNew", Value("A1"));
+                                          ctx.setReturnValue(3);
+                                      }});
+    // Tries to end the caller's transaction.
+    registerProcedure(Catalog::Main, {"kdm_gtest_commit", "", [](ProcContext& ctx) { ctx.exec("COMMIT"); }});
+    // Writes, then calls a procedure that fails: the caller catches the
+    // error and goes on; only the inner call's work is undone.
+    registerProcedure(Catalog::Main, {"kdm_gtest_anidado", "@nId int", [](ProcContext& ctx) {
+                                          ctx.exec("INSERT INTO r VALUES (@id)", {{"@id", ctx.arg(0)}});
+                                          try {
+                                              ctx.exec("EXEC kdm_gtest_falla");
+                                          } catch (const SqlError&) {
+                                          }
+                                      }});
+    registerProcedure(Catalog::Main, {"kdm_gtest_falla", "", [](ProcContext& ctx) {
+                                          ctx.exec("INSERT INTO r VALUES (999)");
+                                          throw SqlError(50000, "falla");
+                                      }});
+    registerProcedure(Catalog::ClientCard, {"kdm_gtest_tarjeta", "", [](ProcContext&) {}});
+    // A server function that reads data through the same connection.
+    registerServerFunction(Catalog::Main, "kdm_gtest_cuenta", SqlType{"int"}, 1,
+                           [](Session& s, const std::vector<Value>& args) {
+                               ResultSet rs = s.execute("SELECT count(*) FROM r WHERE id >= @n",
+                                                        {{"@n", args.at(0)}})
+                                                  .resultSets.at(0);
+                               return rs.rows.at(0).at(0);
+                           });
+}
+
+class Runtime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerRuntimeTestProcedures();
+        static int n = 0;
+        path_ = (fs::temp_directory_path() /
+                 ("kdm_runtime_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".db"))
+                    .string();
+        server_ = Server::open(path_, {.create = true});
+        s_ = server_->connect();
+        s_->execute("CREATE TABLE r (id int NOT NULL PRIMARY KEY)");
+    }
+    void TearDown() override {
+        s_.reset();
+        server_.reset();
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+    }
+    int64_t count(Session& s) { return s.execute("SELECT count(*) FROM r").resultSets.at(0).rows.at(0).at(0).asInt(); }
+
+    std::string path_;
+    std::shared_ptr<Server> server_;
+    std::unique_ptr<Session> s_;
+};
+
+TEST_F(Runtime, CallReturnsOutputValuesPerParameter) {
+    // An output parameter without a default is sent (as NULL); a trailing
+    // one with a default may be left out.
+    BatchResult r = s_->call("dbo.KDM_GTEST_SALIDA", {Value("21"), Value()});
+    ASSERT_EQ(r.outputs.size(), 3u);
+    EXPECT_EQ(r.outputs[0], Value(int64_t(21)));
+    EXPECT_EQ(r.outputs[1], Value(int64_t(42)));
+    EXPECT_EQ(r.outputs[2], Value("A1    "));  // char(6)
+    EXPECT_EQ(r.returnValue, 3);
+
+    auto params = s_->procedureParams("kdm_gtest_salida");
+    ASSERT_TRUE(params);
+    ASSERT_EQ(params->size(), 3u);
+    EXPECT_EQ((*params)[2].name, "@cCodNew");
+    EXPECT_EQ((*params)[2].type.base, "char");
+    EXPECT_EQ((*params)[2].type.length, 6);
+    EXPECT_TRUE((*params)[2].output);
+    EXPECT_TRUE((*params)[2].hasDefault);
+    EXPECT_FALSE((*params)[1].hasDefault);
+    EXPECT_FALSE(s_->procedureParams("no_existe"));
+}
+
+TEST_F(Runtime, ArgumentErrorsNameTheProcedure) {
+    struct Case {
+        std::vector<Value> args;
+        int number;
+        std::string message;
+    } cases[] = {
+        {{}, 201, "Procedure or function 'kdm_gtest_salida' expects parameter '@nEntrada', which was not supplied."},
+        {{Value(1)}, 201, "Procedure or function 'kdm_gtest_salida' expects parameter '@nDoble', which was not supplied."},
+        {{Value(1), Value(), Value(), Value()}, 8144, "Procedure or function kdm_gtest_salida has too many arguments specified."},
+        {{Value("x1"), Value()}, 8114, "Error converting data type varchar to int."},
+    };
+    for (const Case& c : cases) {
+        try {
+            s_->call("kdm_gtest_salida", c.args);
+            ADD_FAILURE() << c.message;
+        } catch (const SqlError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    try {
+        s_->call("kdm_gtest_tarjeta", {});  // belongs to the client-card database
+        ADD_FAILURE();
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.number(), 2812);
+        EXPECT_STREQ(e.what(), "Could not find stored procedure 'kdm_gtest_tarjeta'.");
+    }
+}
+
+TEST_F(Runtime, ProcedureNeverEndsTheCallersTransaction) {
+    s_->beginTransaction();
+    s_->execute("INSERT INTO r VALUES (1)");
+    EXPECT_THROW(s_->call("kdm_gtest_commit", {}), SqlError);
+    EXPECT_TRUE(s_->inTransaction());
+    s_->rollback();
+    EXPECT_EQ(count(*s_), 0);
+}
+
+TEST_F(Runtime, FailedInnerCallUndoesOnlyItsOwnWork) {
+    s_->call("kdm_gtest_anidado", {Value(1)});
+    auto rows = s_->execute("SELECT id FROM r").resultSets.at(0).rows;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], Value(int64_t(1)));
+}
+
+TEST_F(Runtime, ServerFunctionReadsThroughItsSession) {
+    s_->execute("INSERT INTO r VALUES (1) INSERT INTO r VALUES (5) INSERT INTO r VALUES (7)");
+    // The emitter calls a server function by its name without "dbo.".
+    EXPECT_EQ(serverFunctionSqlName("dbo.kdm_gtest_cuenta"), "kdm_gtest_cuenta");
+    BatchResult r = s_->execute("SELECT id, dbo.kdm_gtest_cuenta(id) AS n FROM r ORDER BY id");
+    ASSERT_EQ(r.resultSets.at(0).rows.size(), 3u);
+    EXPECT_EQ(r.resultSets[0].rows[0][1], Value(int64_t(3)));
+    EXPECT_EQ(r.resultSets[0].rows[2][1], Value(int64_t(1)));
+}
+
+TEST_F(Runtime, CatalogueAndDataSurviveReopening) {
+    s_->execute("CREATE TABLE m (c char(3) NOT NULL, d datetime NULL, CONSTRAINT PK_m PRIMARY KEY (c))");
+    s_->execute("INSERT INTO m VALUES ('a', '20261101')");
+    s_.reset();
+    server_.reset();
+    EXPECT_THROW(Server::open(path_ + ".falta"), SqlError);  // no create: a missing file is an error
+    server_ = Server::open(path_);
+    s_ = server_->connect();
+    BatchResult r = s_->execute("SELECT c + '|', d FROM m WHERE c = 'A'");
+    ASSERT_EQ(r.resultSets.at(0).rows.size(), 1u);
+    EXPECT_EQ(r.resultSets[0].rows[0][0], Value("a  |"));
+    ASSERT_NE(r.resultSets[0].rows[0][1].date(), nullptr);
+    EXPECT_EQ(r.resultSets[0].rows[0][1].date()->day, 1);
+    try {
+        s_->execute("INSERT INTO m VALUES ('A', NULL)");
+        ADD_FAILURE();
+    } catch (const SqlError& e) {
+        EXPECT_STREQ(e.what(), "Violation of PRIMARY KEY constraint 'PK_m'. Cannot insert duplicate key in object "
+                               "'dbo.m'. The duplicate key value is (A  ).");
+    }
+    EXPECT_TRUE(fs::exists(path_ + "-wal"));  // the file is in WAL mode
+}
+
+TEST_F(Runtime, SecondConnectionSeesOnlyCommittedWork) {
+    auto other = server_->connect();
+    s_->beginTransaction();
+    s_->execute("INSERT INTO r VALUES (1)");
+    EXPECT_EQ(count(*other), 0);
+    s_->commit();
+    EXPECT_EQ(count(*other), 1);
+    // A table created on one connection is known to the other.
+    other->execute("CREATE TABLE otra (x int NULL)");
+    EXPECT_NO_THROW(s_->execute("INSERT INTO otra VALUES (1)"));
+}
+
+TEST_F(Runtime, ParametersAreBoundNeverPasted) {
+    s_->execute("CREATE TABLE p (t varchar(30) NULL)");
+    s_->execute("INSERT INTO p VALUES (@t)", {{"@t", Value("x'); DROP TABLE r; --")}});
+    EXPECT_EQ(s_->execute("SELECT t FROM p").resultSets.at(0).rows.at(0).at(0), Value("x'); DROP TABLE r; --"));
+    EXPECT_EQ(count(*s_), 0);  // r still there
+    try {
+        s_->execute("SELECT t FROM p WHERE t = @falta");
+        ADD_FAILURE();
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.number(), 137);
+        EXPECT_STREQ(e.what(), "Must declare the scalar variable \"@falta\".");
+    }
+}
+
+TEST_F(Runtime, ShellPrintsResultsAndErrors) {
+    std::istringstream in(
+        "INSERT INTO r VALUES (1)\nINSERT INTO r VALUES (2)\ngo\n"
+        "SELECT id, CAST(NULL AS int) AS n, CAST(1.5 AS numeric(10,2)) AS m FROM r ORDER BY id\n  GO  \n"
+        "SELECT x FROM no_existe\nGO\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(runShell(*s_, in, out, err), 1);
+    EXPECT_EQ(out.str(), "(1 row affected)\n(1 row affected)\nid\tn\tm\n1\tNULL\t1.50\n2\tNULL\t1.50\n");
+    EXPECT_EQ(err.str(), "Msg 208, Level 16, State 1, Line 1\nInvalid object name 'no_existe'.\n");
+    std::ostringstream out2, err2;
+    EXPECT_EQ(runShell(*s_, "SELECT count(*) AS n FROM r", out2, err2), 0);
+    EXPECT_EQ(out2.str(), "n\n2\n");
+    EXPECT_EQ(err2.str(), "");
+}
+
+}  // namespace
