@@ -1,12 +1,182 @@
-// kordalmen-db: database administration and the T-SQL shell.
+// kordalmen-db: creates application folders (empty or with demo data) and
+// opens a T-SQL shell on their databases.
+#include "engine/demo/demo.h"
+#include "engine/schema/appfolder.h"
+#include "engine/schema/schema.h"
+#include "engine/shell.h"
+
+#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFailed = 1;
+constexpr int kRefused = 2;
+
+const char* const kUsage =
+    "uso: kordalmen-db [--home CARPETA] ORDEN [opciones]\n"
+    "  init --admin-password CLAVE [--admin-user USUARIO]\n"
+    "        crea la carpeta de la aplicación: QAV.cfg, Temp/ y las dos bases de datos\n"
+    "        (CLAVE \"-\" la lee de la entrada estándar)\n"
+    "  demo [--scale small|large]\n"
+    "        crea la carpeta con datos de demostración e imprime los usuarios de prueba\n"
+    "  sql [--client] [-Q \"lote\"]\n"
+    "        abre un intérprete T-SQL (lotes separados por GO) en la base principal,\n"
+    "        o en la de tarjetas de clientes con --client\n"
+    "Sin --home se usa KORDALMEN_HOME o la carpeta del programa.\n";
+
+std::string programFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+struct Args {
+    std::string home;
+    std::string command;
+    std::vector<std::string> rest;
+};
+
+bool parse(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        std::string s = argv[i];
+        if (a.command.empty() && s == "--home") {
+            if (++i >= argc) return false;
+            a.home = argv[i];
+        } else if (a.command.empty()) {
+            a.command = s;
+        } else {
+            a.rest.push_back(s);
+        }
+    }
+    if (a.home.empty()) {
+        const char* env = std::getenv("KORDALMEN_HOME");
+        a.home = env && *env ? env : programFolder();
+    }
+    return !a.command.empty();
+}
+
+// Value of "--name value" in rest; false when absent, error when the value is missing.
+bool option(const std::vector<std::string>& rest, const std::string& name, std::string& value) {
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (rest[i] == name) {
+            if (i + 1 >= rest.size()) throw std::invalid_argument("falta el valor de " + name);
+            value = rest[i + 1];
+            return true;
+        }
+    return false;
+}
+
+bool flag(const std::vector<std::string>& rest, const std::string& name) {
+    for (const std::string& s : rest)
+        if (s == name) return true;
+    return false;
+}
+
+int init(const Args& a) {
+    std::string password, user = "ADMIN";
+    if (!option(a.rest, "--admin-password", password)) {
+        std::fprintf(stderr, "kordalmen-db init: falta --admin-password (no hay contraseña predeterminada)\n");
+        return kRefused;
+    }
+    if (password == "-" && !std::getline(std::cin, password)) password.clear();
+    option(a.rest, "--admin-user", user);
+    engine::initApplicationFolder(a.home, user, password);
+    std::printf("Carpeta de la aplicación creada en %s\n", a.home.c_str());
+    std::printf("Administrador: %s\n", user.c_str());
+    return 0;
+}
+
+int demo(const Args& a) {
+    std::string scaleText = "small";
+    option(a.rest, "--scale", scaleText);
+    if (scaleText != "small" && scaleText != "large") {
+        std::fprintf(stderr, "kordalmen-db demo: --scale admite small o large\n");
+        return kRefused;
+    }
+    const auto scale = scaleText == "large" ? engine::demo::Scale::Large : engine::demo::Scale::Small;
+    const auto started = std::chrono::steady_clock::now();
+    const engine::demo::DemoLogin admin = engine::demo::demoAdministrator();
+    engine::initApplicationFolder(a.home, admin.login, admin.password);
+    engine::demo::DemoSummary summary;
+    {
+        auto mainDb = engine::openApplicationDatabase(
+            engine::embeddedDatabasePath(a.home, engine::kMainCatalogue), engine::Catalog::Main);
+        auto cardsDb = engine::openApplicationDatabase(
+            engine::embeddedDatabasePath(a.home, engine::kCardsCatalogue), engine::Catalog::ClientCard);
+        auto mainSession = mainDb->connect();
+        auto cardsSession = cardsDb->connect();
+        summary = engine::demo::fillDemo(*mainSession, *cardsSession, scale);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("Carpeta de demostración creada en %s (escala %s, %.1f s): %d artículos, %d proveedores, "
+                "%d clientes con tarjeta.\n",
+                a.home.c_str(), scaleText.c_str(), seconds, summary.articles, summary.suppliers, summary.clients);
+    std::printf("Usuarios de demostración (usuario / contraseña / perfil):\n");
+    for (const auto& l : summary.logins)
+        std::printf("  %-10s %-14s %s\n", l.login.c_str(), l.password.c_str(), l.role.c_str());
+    return 0;
+}
+
+int sql(const Args& a) {
+    const bool client = flag(a.rest, "--client");
+    std::string batch;
+    const bool oneBatch = option(a.rest, "-Q", batch);
+    const std::string cfg = (std::filesystem::path(a.home) / "QAV.cfg").string();
+    if (!std::filesystem::exists(cfg)) {
+        std::fprintf(stderr, "kordalmen-db sql: %s no existe; cree la carpeta con init o demo\n", cfg.c_str());
+        return kRefused;
+    }
+    const char* section = client ? "CLIENTE" : "INICIO";
+    const std::string source = engine::readIniValue(cfg, section, client ? "ServidorSQL" : "DataServer");
+    const std::string catalogue = engine::readIniValue(cfg, section, client ? "BaseDatosSQL" : "DataBase");
+    if (!engine::isEmbeddedDataSource(source)) {
+        std::fprintf(stderr, "kordalmen-db sql: el origen de datos '%s' no es el motor embebido %s\n",
+                     source.c_str(), engine::kEmbeddedDataSource);
+        return kRefused;
+    }
+    auto server = engine::openApplicationDatabase(engine::embeddedDatabasePath(a.home, catalogue),
+                                                  client ? engine::Catalog::ClientCard : engine::Catalog::Main);
+    auto session = server->connect();
+    if (oneBatch) return engine::runShell(*session, batch, std::cout, std::cerr);
+    return engine::runShell(*session, std::cin, std::cout, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::puts("usage: kordalmen-db [--home DIR] init|demo|sql ...");
-        return argc < 2 ? 2 : 0;
+    if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    std::fprintf(stderr, "kordalmen-db: unknown command '%s'\n", argv[1]);
-    return 2;
+    Args a;
+    if (!parse(argc, argv, a)) {
+        std::fputs(kUsage, stderr);
+        return kRefused;
+    }
+    try {
+        if (a.command == "init") return init(a);
+        if (a.command == "demo") return demo(a);
+        if (a.command == "sql") return sql(a);
+        std::fprintf(stderr, "kordalmen-db: orden desconocida '%s'\n%s", a.command.c_str(), kUsage);
+        return kRefused;
+    } catch (const engine::AppFolderError& e) {
+        std::fprintf(stderr, "kordalmen-db %s: %s\n", a.command.c_str(), e.what());
+        return kRefused;
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "kordalmen-db %s: %s\n", a.command.c_str(), e.what());
+        return kRefused;
+    } catch (const engine::SqlError& e) {
+        std::fprintf(stderr, "kordalmen-db %s: Msg %d: %s\n", a.command.c_str(), e.number(), e.what());
+        return kFailed;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kordalmen-db %s: %s\n", a.command.c_str(), e.what());
+        return kFailed;
+    }
 }

@@ -41,15 +41,15 @@ private:
     std::string path_;
 };
 
-struct Run {
+struct ToolRun {
     int code = -1;
     std::string out;
 };
 
 // Runs kordalmen-db with arguments (already quoted for the shell).
-Run tool(const std::string& args) {
+ToolRun tool(const std::string& args) {
     const std::string cmd = std::string(KDM_BINARY_DIR) + "/bin/kordalmen-db " + args + " 2>&1";
-    Run r;
+    ToolRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
@@ -134,22 +134,22 @@ TEST(Init, RefusesAnExistingFolderAndChangesNothing) {
 TEST(Tool, InitNeedsAPasswordAndRefusesExistingFolders) {
     TempDir t;
     const std::string home = t / "app";
-    Run noPassword = tool("--home '" + home + "' init");
+    ToolRun noPassword = tool("--home '" + home + "' init");
     EXPECT_EQ(noPassword.code, 2) << noPassword.out;
     EXPECT_FALSE(fs::exists(home + "/QAV.cfg"));
 
-    Run first = tool("--home '" + home + "' init --admin-password 'una clave'");
+    ToolRun first = tool("--home '" + home + "' init --admin-password 'una clave'");
     ASSERT_EQ(first.code, 0) << first.out;
-    Run again = tool("--home '" + home + "' init --admin-password otra");
+    ToolRun again = tool("--home '" + home + "' init --admin-password otra");
     EXPECT_EQ(again.code, 2) << again.out;
     EXPECT_NE(again.out.find("no se sobrescribe"), std::string::npos) << again.out;
-    Run demoOver = tool("--home '" + home + "' demo");
+    ToolRun demoOver = tool("--home '" + home + "' demo");
     EXPECT_EQ(demoOver.code, 2) << demoOver.out;
 
-    Run shell = tool("--home '" + home + "' sql -Q \"SELECT cCodAlmac, vDscAlmac FROM Almacen\"");
+    ToolRun shell = tool("--home '" + home + "' sql -Q \"SELECT cCodAlmac, vDscAlmac FROM Almacen\"");
     EXPECT_EQ(shell.code, 0) << shell.out;
     EXPECT_NE(shell.out.find("ALMACEN CENTRAL"), std::string::npos) << shell.out;
-    Run cards = tool("--home '" + home + "' sql --client -Q \"select idLocal from [local] (nolock) where activo = 1\"");
+    ToolRun cards = tool("--home '" + home + "' sql --client -Q \"select idLocal from [local] (nolock) where activo = 1\"");
     EXPECT_EQ(cards.code, 0) << cards.out;
 }
 
@@ -162,7 +162,7 @@ TEST(Tool, DatabaseNewerThanTheProgramIsRefused) {
         auto s = openDb(home, Catalog::Main, m);
         s->execute("UPDATE __kdm_schema SET version = 999");
     }
-    Run shell = tool("--home '" + home + "' sql -Q \"SELECT 1\"");
+    ToolRun shell = tool("--home '" + home + "' sql -Q \"SELECT 1\"");
     EXPECT_EQ(shell.code, 1) << shell.out;
     EXPECT_NE(shell.out.find(engine::newerSchemaMessage(999, engine::latestSchemaVersion(Catalog::Main))),
               std::string::npos)
@@ -173,7 +173,7 @@ class Demo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir();
-        run_ = new Run(tool("--home '" + home() + "' demo --scale small"));
+        run_ = new ToolRun(tool("--home '" + home() + "' demo --scale small"));
     }
     static void TearDownTestSuite() {
         delete run_;
@@ -181,10 +181,10 @@ protected:
     }
     static std::string home() { return *dir_ / "demo"; }
     static TempDir* dir_;
-    static Run* run_;
+    static ToolRun* run_;
 };
 TempDir* Demo::dir_ = nullptr;
-Run* Demo::run_ = nullptr;
+ToolRun* Demo::run_ = nullptr;
 
 TEST_F(Demo, PrintsEveryLoginAndEachPasswordVerifies) {
     ASSERT_EQ(run_->code, 0) << run_->out;
@@ -246,7 +246,7 @@ TEST_F(Demo, BusinessDataHangsTogether) {
 TEST_F(Demo, SameSeedGivesTheSameData) {
     ASSERT_EQ(run_->code, 0) << run_->out;
     const std::string second = *dir_ / "demo2";
-    Run again = tool("--home '" + second + "' demo");
+    ToolRun again = tool("--home '" + second + "' demo");
     ASSERT_EQ(again.code, 0) << again.out;
     std::shared_ptr<engine::Server> m1, m2;
     auto a = openDb(home(), Catalog::Main, m1);
