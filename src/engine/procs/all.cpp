@@ -4,8 +4,10 @@
 namespace engine {
 
 // One per domain file; each registers its procedures.
+void registerSchemaFunctions();
 
 void registerAllProcedures() {
+    registerSchemaFunctions();
 }
 
 }  // namespace engine
