@@ -362,8 +362,7 @@ private:
             cache_.clear();
             cacheGeneration_ = st_->generation;
         }
-        std::string key(text);
-        auto it = cache_.find(key);
+        auto it = cache_.find(text);
         if (it != cache_.end()) return it->second;
         auto cb = std::make_shared<Cached>();
         {
@@ -379,7 +378,7 @@ private:
         cacheGeneration_ = st_->generation;
         cb->stmts.assign(cb->batch.statements.size(), nullptr);
         if (cache_.size() >= 2000) cache_.clear();
-        cache_.emplace(std::move(key), cb);
+        cache_.emplace(std::string(text), cb);
         return cb;
     }
 
@@ -543,7 +542,12 @@ private:
     int savepoints_ = 0;
     unsigned fnVersion_ = ~0u;
     uint64_t cacheGeneration_ = 0;
-    std::unordered_map<std::string, std::shared_ptr<Cached>> cache_;
+    // Looked up by the batch text without copying it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<Cached>, TextHash, std::equal_to<>> cache_;
     std::vector<std::unique_ptr<FnData>> fnData_;
 };
 
