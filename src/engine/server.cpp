@@ -11,6 +11,7 @@
 #include "tsql/compiler.h"
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -168,6 +169,24 @@ const Value* findParam(const Params& params, const std::string& name) {
 
 [[noreturn]] void undeclared(const std::string& name) {
     throw SqlError(137, "Must declare the scalar variable \"" + name + "\".");
+}
+
+// A constraint error in the words SQL Server uses for this kind of statement.
+SqlError forStatement(const SqlError& e, const std::string& sql) {
+    std::string verb = sql.substr(0, sql.find(' '));
+    for (auto& c : verb) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (verb != "INSERT" && verb != "UPDATE" && verb != "DELETE") return e;
+    std::string msg = e.what();
+    if (e.number() == 515 && verb == "UPDATE") {
+        size_t at = msg.rfind("INSERT fails.");
+        if (at != std::string::npos) msg.replace(at, 6, "UPDATE");
+    } else if (e.number() == 547 && msg.find("FOREIGN KEY or REFERENCE") != std::string::npos) {
+        msg = "The " + verb + " statement conflicted with the " +
+              (verb == "DELETE" ? "REFERENCE" : "FOREIGN KEY") + " constraint.";
+    } else {
+        return e;
+    }
+    return SqlError(e.number(), msg, e.severity(), e.state());
 }
 
 std::string rowsMessage(int64_t n) { return n == 1 ? "(1 row affected)" : "(" + std::to_string(n) + " rows affected)"; }
@@ -451,7 +470,7 @@ private:
             int rc;
             while ((rc = sqlite3_step(u.s)) == SQLITE_ROW) {
             }
-            if (rc != SQLITE_DONE) storage::throwLastError(db_, rc);
+            if (rc != SQLITE_DONE) throw forStatement(storage::lastError(db_, rc), st.sql);
             out.rowsAffected = sqlite3_changes64(db_);
             w.commit();
             out.messages.push_back(rowsMessage(out.rowsAffected));

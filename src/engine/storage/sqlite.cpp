@@ -75,6 +75,7 @@ SqlError lastError(sqlite3* db, int rc) {
         if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
             splitFailed(after("failed: "), table, cols);
             std::string index = ext == SQLITE_CONSTRAINT_UNIQUE ? uniqueIndexName(db, table, cols) : "";
+            if (index.rfind(table + ".", 0) == 0) index.erase(0, table.size() + 1);  // "T.IX_name"
             if (!index.empty())
                 return SqlError(2601, "Cannot insert duplicate key row in object 'dbo." + table +
                                           "' with unique index '" + index + "'.");
@@ -88,6 +89,23 @@ SqlError lastError(sqlite3* db, int rc) {
             return SqlError(547, "The statement conflicted with the CHECK constraint \"" +
                                      std::string(after("failed: ")) + "\".");
     }
+    struct Missing {
+        const char* prefix;
+        int number;
+        const char* before;
+        const char* after;
+    };
+    static const Missing missing[] = {
+        {"no such table: ", 208, "Invalid object name '", "'."},
+        {"no such column: ", 207, "Invalid column name '", "'."},
+        {"no such function: ", 195, "'", "' is not a recognized built-in function name."},
+    };
+    for (const Missing& m : missing)
+        if (msg.rfind(m.prefix, 0) == 0) {
+            std::string name = msg.substr(std::strlen(m.prefix));
+            if (name.rfind("main.", 0) == 0) name.erase(0, 5);
+            return SqlError(m.number, m.before + name + m.after);
+        }
     if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
         return SqlError(1222, "Lock request time out period exceeded.");
     return SqlError(50000, msg);
