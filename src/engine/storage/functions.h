@@ -6,8 +6,11 @@
 // Collation
 //   TSQL               case-insensitive (Latin letters with accents and Ñ fold
 //                      case, accents still matter), trailing blanks ignored.
+// Errors leave a function as "#<number>#<message>" (sqlite3_result_error);
+// the runtime turns that text back into SqlError(number, message).
 // Functions (NULL in gives NULL out unless stated)
-//   tsql_like(s, pat)          LIKE: case-insensitive, %, _, [a-z], [^x]; 0/1
+//   tsql_like(s, pat [, esc])  LIKE: case-insensitive, %, _, [a-z], [^x]; 0/1;
+//                              trailing blanks of s ignored; esc = ESCAPE char
 //   tsql_len(s)                characters without trailing blanks
 //   tsql_upper(s), tsql_lower(s)      Unicode-aware case change
 //   tsql_replace(s, find, with)       case-insensitive find
@@ -24,8 +27,12 @@
 //       'YYYY.MM.DD...', style 103 'dd/mm/yyyy'; 241 on bad text
 //   tsql_to_text(v, 'char'|'varchar', n [, style])   CONVERT/CAST to text:
 //       datetime styles 102 yyyy.mm.dd, 103 dd/mm/yyyy, 112 yyyymmdd,
-//       120 yyyy-mm-dd hh:mi:ss, 121 with .mmm, none: "Nov  1 2026 12:00AM";
-//       numbers as SQL Server prints them; char(n) pads, n cuts (CONVERT cuts)
+//       120 yyyy-mm-dd hh:mi:ss, 121 with .mmm, 0: "Nov  1 2026 12:00AM".
+//       Dates are stored as text, so a datetime source must come with a style
+//       (0 when the statement gives none); without the style argument the
+//       value is taken as text and kept as it is.
+//       numbers as SQL Server prints them; char(n) pads, n cuts (CONVERT cuts);
+//       an int too long for n gives "*"
 //   tsql_fit(v, 'char'|'varchar'|'nchar'|'nvarchar', n)   value written to a
 //       column: "String or binary data would be truncated." (8152) when longer
 //       (trailing blanks beyond n are dropped first); char(n) pads to n
@@ -34,7 +41,7 @@
 //   tsql_getdate()             local time, "YYYY-MM-DD HH:MM:SS.mmm"
 //   tsql_datepart(part, d)     year, month, day, hour, minute, second, weekday, dayofyear
 //   tsql_dateadd(part, n, d), tsql_datediff(part, a, b)
-//   tsql_isdate(v), tsql_isnumeric(v)
+//   tsql_isdate(v), tsql_isnumeric(v)   0/1; NULL gives 0
 //   tsql_raise(number, message)   raises a SQL error (used for RAISERROR and checks)
 struct sqlite3;
 
