@@ -425,6 +425,8 @@ private:
             return d;
         }
         if (keyword("NULL")) return db::Null;
+        if (keyword("TRUE")) return true;
+        if (keyword("FALSE")) return false;
         qsizetype start = i_;
         while (i_ < s_.size() && (s_[i_].isDigit() || s_[i_] == u'.' || s_[i_] == u'-' || s_[i_] == u'+')) ++i_;
         const QString num = s_.mid(start, i_ - start);
