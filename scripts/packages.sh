@@ -8,7 +8,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3
   libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libminizip-dev
+  libminizip-dev unzip
   xvfb xauth
 )
 missing=()
