@@ -2,6 +2,7 @@
 // "(client-card db)" compile against the client-card database. A text that
 // calls a procedure no issue has brought yet is listed as pending, not failed.
 #include "engine/catalog.h"
+#include "engine/corpus_reader.h"
 #include "engine/schema/schema.h"
 #include "engine/tsql/compiler.h"
 
@@ -9,41 +10,9 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
-
-struct Entry {
-    std::string id;
-    std::string header;
-    std::string sql;
-    bool clientCard = false;
-};
-
-std::vector<Entry> readCorpus(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<Entry> out;
-    std::string line;
-    Entry cur;
-    bool waiting = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("-- q", 0) == 0) {
-            cur = Entry{};
-            cur.header = line;
-            cur.id = line.substr(3, line.find(' ', 3) - 3);
-            cur.clientCard = line.find("client-card db") != std::string::npos;
-            waiting = true;
-        } else if (waiting && line.rfind("-- raw:", 0) == 0) {
-            continue;
-        } else if (waiting) {
-            cur.sql = line;
-            out.push_back(cur);
-            waiting = false;
-        }
-    }
-    return out;
-}
 
 // A database file with the schema, and the catalogue the runtime reads from it.
 class SchemaFile {
@@ -78,11 +47,11 @@ private:
 };
 
 TEST(Corpus, EveryTextCompilesAgainstTheSchema) {
-    const auto entries = readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql");
+    const auto entries = kdmtest::readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql");
     ASSERT_GT(entries.size(), 400u) << "corpus not found or unreadable";
     SchemaFile mainDb(engine::Catalog::Main), cardsDb(engine::Catalog::ClientCard);
     std::vector<std::string> failed, pending;
-    for (const Entry& e : entries) {
+    for (const kdmtest::CorpusEntry& e : entries) {
         try {
             engine::tsql::compile(e.sql, e.clientCard ? cardsDb.catalog() : mainDb.catalog());
         } catch (const engine::SqlError& err) {

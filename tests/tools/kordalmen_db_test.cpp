@@ -1,5 +1,6 @@
 // kordalmen-db and the application folder: init, its refusals, the demo data
 // set and its logins.
+#include "engine/corpus_reader.h"
 #include "engine/demo/demo.h"
 #include "engine/schema/appfolder.h"
 #include "engine/schema/schema.h"
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -241,6 +243,35 @@ TEST_F(Demo, BusinessDataHangsTogether) {
                             "FROM Acumulacion_Punto a WHERE a.cClieCode = c.cClieCode AND a.IdLocal = c.IdLocal)"), 0);
     EXPECT_EQ(count(*cards, "SELECT count(*) FROM Premio_Punto"),
               count(*s, "SELECT count(*) FROM Articulo WHERE bSwCnjb = 1"));
+}
+
+// Every query and statement text of the program runs on the demo data (inside
+// a transaction that is rolled back): all-digit codes compared without quotes,
+// the alias columns and the view included. Procedure calls are left to the
+// issues that bring the procedures.
+TEST_F(Demo, CorpusTextsRunOnTheDemoData) {
+    ASSERT_EQ(run_->code, 0) << run_->out;
+    std::shared_ptr<engine::Server> m, c;
+    auto mainSession = openDb(home(), Catalog::Main, m);
+    auto cardsSession = openDb(home(), Catalog::ClientCard, c);
+    int ran = 0;
+    std::string failures;
+    for (const auto& e : kdmtest::readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql")) {
+        std::string head;
+        for (char ch : e.sql.substr(e.sql.find_first_not_of(' '), 6)) head += char(std::toupper((unsigned char)ch));
+        if (head != "SELECT" && head != "UPDATE" && head != "DELETE" && head != "INSERT") continue;
+        engine::Session& s = e.clientCard ? *cardsSession : *mainSession;
+        s.beginTransaction();
+        try {
+            s.execute(e.sql);
+            ++ran;
+        } catch (const engine::SqlError& err) {
+            failures += "  " + e.id + ": " + err.what() + "\n";
+        }
+        if (s.inTransaction()) s.rollback();
+    }
+    EXPECT_GT(ran, 250);
+    EXPECT_TRUE(failures.empty()) << failures;
 }
 
 TEST_F(Demo, SameSeedGivesTheSameData) {
