@@ -168,3 +168,21 @@ TEST_F(Semantics, DivideByZeroIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Declared parameter types steer conversions as SQL Server's typed
+// parameters do: an int parameter against a char column compares as numbers.
+TEST(TypedParameters, DeclaredTypesDecideTheConversion) {
+    Db db;
+    db.run("CREATE TABLE s (cod char(10) NOT NULL, f datetime NULL)"
+           " INSERT INTO s VALUES ('0000000015', '20261101')");
+    CompiledBatch b = compile("SELECT cod FROM s WHERE cod = @n AND f = @d AND @t + 'x' = 'ax'", db.catalog,
+                              ParamTypes{{"@N", SqlType{"int"}}, {"@d", SqlType{"datetime"}}, {"@t", SqlType{"varchar", 5}}});
+    const std::string& sql = b.statements[0].sql;
+    EXPECT_NE(sql.find("tsql_to_int(\"t1\".\"cod\", 'int') = ?1"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("tsql_to_datetime(?2)"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("?3 || 'x'"), std::string::npos) << sql;
+}
+
+}  // namespace

@@ -98,10 +98,14 @@ std::vector<CompiledStatement> Emitter::statement(const Stmt& s) {
 }
 
 CompiledBatch compile(std::string_view text, const Catalog& catalog) {
+    return compile(text, catalog, ParamTypes{});
+}
+
+CompiledBatch compile(std::string_view text, const Catalog& catalog, const ParamTypes& params) {
     Parser parser(text);
     std::vector<StmtP> stmts = parser.parseBatch();
     BatchCatalog batchCatalog(catalog);
-    Emitter emitter(batchCatalog);
+    Emitter emitter(batchCatalog, &params);
     CompiledBatch batch;
     for (const StmtP& s : stmts) {
         for (CompiledStatement& c : emitter.statement(*s)) batch.statements.push_back(std::move(c));

@@ -80,6 +80,12 @@ struct CompiledBatch {
 
 CompiledBatch compile(std::string_view text, const Catalog& catalog);
 
+// Declared types of @parameters ("@name" -> type, names in any case), such as
+// a procedure's own parameters. A parameter without a declared type takes the
+// type of what it meets (compared with a text column it compares as text).
+using ParamTypes = std::vector<std::pair<std::string, SqlType>>;
+CompiledBatch compile(std::string_view text, const Catalog& catalog, const ParamTypes& params);
+
 // Parses a procedure parameter list in T-SQL form
 // ("@a int, @b char(3) = '', @c char(6) OUTPUT") into a signature.
 ProcSignature parseProcParams(std::string_view name, std::string_view params);

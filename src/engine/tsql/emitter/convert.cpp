@@ -180,6 +180,8 @@ std::string Emitter::asText(const Typed& v) {
 std::string Emitter::implicit(const Typed& v, const SqlType& to) {
     if (v.lit == Typed::Lit::Null) return "NULL";
     Family fv = familyOf(v.type), ft = familyOf(to);
+    // a date parameter may arrive as any text SQL Server reads as a date
+    if (v.bound && ft == Family::Date) return "tsql_to_datetime(" + v.sql + ")";
     if (ft == Family::Null || ft == Family::Unknown || fv == Family::Null) return v.sql;
     if (fv == ft && ft != Family::Int) return v.sql;
     switch (ft) {

@@ -95,30 +95,55 @@ std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
 }
 
 std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
-    if (!s.from.empty())
-        throw SqlError(40517, "Keyword or statement option 'UPDATE ... FROM' is not supported in this version of SQL Server.");
-    const CatalogTable& t = writableTable(catalog_, s.target);
     Scope scope;
-    Source& src = scope.add(tableSource(s.target, ""));
-    std::string sql = "UPDATE " + quoteId(t.name) + " AS " + quoteId(src.sqlAlias) + " SET ";
+    std::string fromSql, targetAlias, rowMatch;
+    const CatalogTable* table = nullptr;
+    if (!s.from.empty()) {
+        // UPDATE x SET ... FROM ...: x names a source of the FROM clause (by alias
+        // or table name), or a table joined to it through the WHERE clause.
+        fromSql = from(s.from, scope);
+        const Source* inFrom = scope.findSource(s.target.size() == 1 ? s.target : NameParts{s.target.back()});
+        if (inFrom && !inFrom->tableName.empty()) {
+            table = &writableTable(catalog_, NameParts{inFrom->tableName});
+            targetAlias = newAlias();
+            // SQLite hides the rowid of FROM tables in UPDATE ... FROM: expose it.
+            std::string plain = quoteId(inFrom->tableName) + " AS " + quoteId(inFrom->sqlAlias);
+            size_t at = fromSql.find(plain);
+            if (at != std::string::npos)
+                fromSql.replace(at, plain.size(), "(SELECT rowid AS \"_rid\", * FROM " + quoteId(inFrom->tableName) +
+                                                      ") AS " + quoteId(inFrom->sqlAlias));
+            rowMatch = quoteId(targetAlias) + ".rowid = " + quoteId(inFrom->sqlAlias) + ".\"_rid\"";
+        }
+    }
+    if (!table) {
+        table = &writableTable(catalog_, s.target);
+        Source& src = scope.add(tableSource(s.target, ""));
+        targetAlias = src.sqlAlias;
+    }
+    const CatalogTable& t = *table;
+    std::string sql = "UPDATE " + quoteId(t.name) + " AS " + quoteId(targetAlias) + " SET ";
     std::vector<const CatalogColumn*> done;
     for (size_t i = 0; i < s.sets.size(); ++i) {
         const UpdateStmt::Set& set = s.sets[i];
-        NameParts qual(set.column.begin(), set.column.end() - 1);
-        ResolvedColumn rc = scope.resolve(qual, set.column.back());
+        const CatalogColumn* col = nullptr;
+        for (const CatalogColumn& c : t.columns)
+            if (sameName(c.name, set.column.back())) col = &c;
+        if (!col) throw SqlError(207, "Invalid column name '" + set.column.back() + "'.");
         for (const CatalogColumn* o : done)
-            if (o == rc.column)
-                throw SqlError(264, "The column name '" + rc.column->name + "' is specified more than once in the SET "
+            if (o == col)
+                throw SqlError(264, "The column name '" + col->name + "' is specified more than once in the SET "
                                     "clause or column list of an INSERT. A column cannot be assigned more than one value "
                                     "in the same clause. Modify the clause to make sure that a column is updated only once. "
                                     "If this statement updates or inserts columns into a view, column aliasing can "
                                     "conceal the duplication in your code.");
-        done.push_back(rc.column);
-        if (rc.column->identity)
-            throw SqlError(8102, "Cannot update identity column '" + rc.column->name + "'.");
-        sql += (i ? ", " : "") + quoteId(rc.column->name) + " = " + forWrite(expr(*set.value, scope), rc.column->type);
+        done.push_back(col);
+        if (col->identity) throw SqlError(8102, "Cannot update identity column '" + col->name + "'.");
+        sql += (i ? ", " : "") + quoteId(col->name) + " = " + forWrite(expr(*set.value, scope), col->type);
     }
-    if (s.where) sql += " WHERE " + expr(*s.where, scope).sql;
+    if (!fromSql.empty()) sql += " FROM " + fromSql;
+    std::string where = s.where ? expr(*s.where, scope).sql : "";
+    if (!rowMatch.empty()) where = where.empty() ? rowMatch : rowMatch + " AND " + where;
+    if (!where.empty()) sql += " WHERE " + where;
     return {dml(sql)};
 }
 

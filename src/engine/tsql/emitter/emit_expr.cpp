@@ -172,6 +172,10 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
     case ExprKind::Param:
         out.sql = param(e.text);
         out.type = unknownType();
+        out.bound = true;
+        if (paramTypes_)
+            for (const auto& [name, type] : *paramTypes_)
+                if (sameName(name, e.text)) out.type = type;
         return out;
     case ExprKind::Column: {
         ResolvedColumn c = scope.resolve(e.qualifier, e.text);
@@ -194,13 +198,16 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         return out;
     }
     case ExprKind::Binary:
-        return arithmetic(expr(*e.args[0], scope), expr(*e.args[1], scope), e.text);
     case ExprKind::Compare:
-        return compare(expr(*e.args[0], scope), expr(*e.args[1], scope), e.text);
     case ExprKind::And:
-    case ExprKind::Or:
-        return boolean("(" + expr(*e.args[0], scope).sql + (e.kind == ExprKind::And ? " AND " : " OR ") +
-                       expr(*e.args[1], scope).sql + ")");
+    case ExprKind::Or: {
+        // left before right, so parameters number in reading order
+        Typed a = expr(*e.args[0], scope);
+        Typed b = expr(*e.args[1], scope);
+        if (e.kind == ExprKind::Binary) return arithmetic(a, b, e.text);
+        if (e.kind == ExprKind::Compare) return compare(a, b, e.text);
+        return boolean("(" + a.sql + (e.kind == ExprKind::And ? " AND " : " OR ") + b.sql + ")");
+    }
     case ExprKind::Not:
         return boolean("(NOT " + expr(*e.args[0], scope).sql + ")");
     case ExprKind::IsNull:

@@ -19,6 +19,7 @@ struct Typed {
     enum class Lit { None, Text, Number, Null } lit = Lit::None;
     std::string value;      // literal text (unescaped) or number as written
     bool column = false;    // a bare column: carries its declared collation
+    bool bound = false;     // an @parameter: its value arrives at run time
 };
 
 // The emitted form of a SELECT: SQL text and its result columns.
@@ -29,7 +30,8 @@ struct SelectOut {
 
 class Emitter {
 public:
-    Emitter(BatchCatalog& catalog) : catalog_(catalog) {}
+    Emitter(BatchCatalog& catalog, const ParamTypes* paramTypes = nullptr)
+        : catalog_(catalog), paramTypes_(paramTypes) {}
 
     // One statement; may yield more than one SQLite statement (identity
     // trigger, several dropped tables).
@@ -83,6 +85,7 @@ private:
     std::vector<CompiledStatement> drop(const DropStmt& s);
 
     BatchCatalog& catalog_;
+    const ParamTypes* paramTypes_;
     std::vector<std::string> params_;
     int aliasCounter_ = 0;
 };

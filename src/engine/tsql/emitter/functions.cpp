@@ -220,6 +220,13 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
         out.sql = (name == "ceiling" ? std::string("ceil") : name) + "(" + v.sql + ")";
         return out;
     }
+    if (name == "scope_identity") {
+        // IDENTITY columns are SQLite rowids: the last one this connection inserted.
+        need(0, 0);
+        out.type = numericType(38, 0);
+        out.sql = "last_insert_rowid()";
+        return out;
+    }
     if (name == "isdate" || name == "isnumeric") {
         need(1, 1);
         out.type = intType();
@@ -230,7 +237,7 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
                                   "eomonth", "format", "iif", "choose", "concat", "newid", "rand", "power",
                                   "sqrt", "ascii", "char", "nchar", "unicode", "quotename", "object_id",
                                   "db_name", "user_name", "suser_sname", "host_name", "app_name",
-                                  "scope_identity", "ident_current", "row_number", "rank", "dense_rank",
+                                  "ident_current", "row_number", "rank", "dense_rank",
                                   "datalength", "soundex", "difference", "checksum", "exp", "log", "pi"};
     for (const char* k : known)
         if (name == k)

@@ -187,7 +187,13 @@ ExprP Parser::primary() {
         return e;
     }
     case Tok::Param: {
-        if (t.text.rfind("@@", 0) == 0) unsupported(t.text);
+        if (t.text.rfind("@@", 0) == 0) {
+            if (foldName(t.text) != "@@identity") unsupported(t.text);
+            next();
+            auto e = make(ExprKind::Func, at);
+            e->text = "scope_identity";
+            return e;
+        }
         auto e = make(ExprKind::Param, at);
         e->text = next().text;
         return e;
