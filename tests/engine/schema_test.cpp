@@ -64,6 +64,37 @@ TEST(Schema, NewerDatabaseIsRefusedWithTheVersions) {
     EXPECT_EQ(engine::schemaVersion(*s), known + 3);
 }
 
+// A database made by today's program opens after tomorrow's schema change: the
+// new steps run, the data stays; a failing step leaves the version before it.
+TEST(Schema, MigrationStepsRunOnceAndAFailingStepChangesNothing) {
+    auto server = memoryServer(Catalog::Main);
+    auto s = server->connect();
+    engine::createSchema(*s, Catalog::Main);
+    s->execute("INSERT INTO Almacen (cCodAlmac, vDscAlmac) VALUES ('02', 'COCINA')");
+    const int today = engine::latestSchemaVersion(Catalog::Main);
+
+    std::vector<engine::SchemaStep> tomorrow = engine::schemaSteps(Catalog::Main);
+    tomorrow.push_back({today + 1, [](engine::Session& x) {
+                            x.execute("CREATE TABLE Temporada (cCodTemp char(2) NOT NULL PRIMARY KEY, vDscTemp varchar(30) NOT NULL)");
+                            x.execute("INSERT INTO Temporada (cCodTemp, vDscTemp) VALUES ('01', 'VERANO')");
+                        }});
+    engine::migrateSchema(*s, tomorrow);
+    EXPECT_EQ(engine::schemaVersion(*s), today + 1);
+    EXPECT_EQ(scalar(*s, "SELECT vDscTemp FROM Temporada").asText(), "VERANO");
+    EXPECT_EQ(scalar(*s, "SELECT vDscAlmac FROM Almacen WHERE cCodAlmac = '02'").asText(), "COCINA");
+    engine::migrateSchema(*s, tomorrow);   // nothing left to run
+    EXPECT_EQ(scalar(*s, "SELECT count(*) FROM Temporada").asInt(), 1);
+
+    std::vector<engine::SchemaStep> broken = tomorrow;
+    broken.push_back({today + 2, [](engine::Session& x) {
+                          x.execute("CREATE TABLE Mitad (a int)");
+                          x.execute("INSERT INTO NoExiste (a) VALUES (1)");
+                      }});
+    EXPECT_THROW(engine::migrateSchema(*s, broken), engine::SqlError);
+    EXPECT_EQ(engine::schemaVersion(*s), today + 1);
+    EXPECT_THROW(s->execute("SELECT * FROM Mitad"), engine::SqlError);
+}
+
 TEST(Schema, DatabaseWithoutSchemaIsRefused) {
     auto server = memoryServer(Catalog::Main);
     auto s = server->connect();

@@ -5,27 +5,24 @@
 #include "rows.h"
 
 #include <cctype>
-#include <functional>
 
 namespace engine {
 
 namespace {
 
-// One migration step: brings a database from version `version - 1` to
-// `version`. Steps are only ever appended; a released step never changes.
-struct Step {
-    int version;
-    std::function<void(Session&)> apply;
-};
+constexpr int kInvalidObject = 208;
+constexpr int kUserError = 50000;
 
-const std::vector<Step>& steps(Catalog which) {
-    static const std::vector<Step> main = {
+}  // namespace
+
+const std::vector<SchemaStep>& schemaSteps(Catalog which) {
+    static const std::vector<SchemaStep> main = {
         {1, [](Session& s) {
              schema::runScript(s, schema::kMainDdl);
              schema::insertMainReferenceData(s);
          }},
     };
-    static const std::vector<Step> cards = {
+    static const std::vector<SchemaStep> cards = {
         {1, [](Session& s) {
              schema::runScript(s, schema::kCardsDdl);
              schema::insertCardsReferenceData(s);
@@ -34,14 +31,17 @@ const std::vector<Step>& steps(Catalog which) {
     return which == Catalog::Main ? main : cards;
 }
 
-constexpr int kInvalidObject = 208;
-constexpr int kUserError = 50000;
-
-void runSteps(Session& session, Catalog which, int from) {
-    for (const Step& step : steps(which)) {
+void migrateSchema(Session& session, const std::vector<SchemaStep>& steps) {
+    const int from = schemaVersion(session);
+    for (const SchemaStep& step : steps) {
         if (step.version <= from) continue;
         session.beginTransaction();
         try {
+            // Another program may have run the step since the version was read.
+            if (schemaVersion(session) >= step.version) {
+                session.commit();
+                continue;
+            }
             step.apply(session);
             if (step.version == 1) {
                 session.execute("CREATE TABLE __kdm_schema (version int NOT NULL)");
@@ -57,9 +57,7 @@ void runSteps(Session& session, Catalog which, int from) {
     }
 }
 
-}  // namespace
-
-int latestSchemaVersion(Catalog which) { return steps(which).back().version; }
+int latestSchemaVersion(Catalog which) { return schemaSteps(which).back().version; }
 
 int schemaVersion(Session& session) {
     try {
@@ -83,7 +81,7 @@ void createSchema(Session& session, Catalog which) {
     if (found != 0)
         throw SqlError(kUserError, "La base de datos ya tiene un esquema (versión " +
                                        std::to_string(found) + ").");
-    runSteps(session, which, 0);
+    migrateSchema(session, schemaSteps(which));
 }
 
 void ensureSchema(Session& session, Catalog which) {
@@ -92,7 +90,7 @@ void ensureSchema(Session& session, Catalog which) {
     if (found == 0)
         throw SqlError(kUserError, "La base de datos no tiene el esquema de Kordalmen.");
     if (found > known) throw SqlError(kUserError, newerSchemaMessage(found, known));
-    if (found < known) runSteps(session, which, found);
+    if (found < known) migrateSchema(session, schemaSteps(which));
 }
 
 void createAdministrator(Session& session, const std::string& login, const std::string& password) {

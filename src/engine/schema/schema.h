@@ -5,7 +5,9 @@
 #include "../procs/registry.h"
 #include "../server.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +27,21 @@ void createSchema(Session& session, Catalog which);
 // ("La base de datos tiene la versión N del esquema; este programa conoce hasta la M.")
 // or holds no schema at all.
 void ensureSchema(Session& session, Catalog which);
+
+// One migration step: brings a database from version `version - 1` to
+// `version`. Steps are only appended; a released step never changes.
+struct SchemaStep {
+    int version;
+    std::function<void(Session&)> apply;
+};
+
+// The migration steps of a database, oldest first.
+const std::vector<SchemaStep>& schemaSteps(Catalog which);
+
+// Runs, each in its own transaction, the steps newer than the database's
+// version and records the version reached. A failing step is rolled back
+// and leaves the database at the version before it.
+void migrateSchema(Session& session, const std::vector<SchemaStep>& steps);
 
 // The message for a database newer than the program.
 std::string newerSchemaMessage(int found, int known);
