@@ -4,11 +4,11 @@
 
 #include "storage/sqlite.h"
 #include "storage/text.h"
+#include "tsql/binder/scope.h"
 
 namespace engine {
 
-using storage::quoteIdent;
-using storage::quoteText;
+using tsql::quoteText;
 
 std::string SchemaCatalog::key(std::string_view name) { return storage::nameKey(name); }
 
@@ -54,7 +54,7 @@ void keyTriggers(sqlite3* db, const tsql::CatalogTable& t, const std::string& co
     if (cols.empty()) return;
     std::string match, changed, shown;
     for (size_t i = 0; i < cols.size(); ++i) {
-        std::string c = quoteIdent(cols[i]);
+        std::string c = tsql::quoteId(cols[i]);
         match += (i ? " AND " : "") + c + " = NEW." + c;
         changed += (i ? " OR " : "") + std::string("NEW.") + c + " IS NOT OLD." + c;
         shown += (i ? " || ', ' || " : "") + std::string("ifnull(NEW.") + c + ", 'NULL')";
@@ -63,16 +63,16 @@ void keyTriggers(sqlite3* db, const tsql::CatalogTable& t, const std::string& co
                                     " constraint '" + constraint + "'. Cannot insert duplicate key in object 'dbo." +
                                     t.name + "'. The duplicate key value is (") +
                           " || " + shown + " || ').'";
-    std::string table = quoteIdent(t.name);
+    std::string table = tsql::quoteId(t.name);
     std::string base = "__kdm_key_" + t.name + "_" + std::to_string(n);
     std::string raise = " BEGIN SELECT tsql_raise(2627, " + message + "); END;";
-    storage::exec(db, "DROP TRIGGER IF EXISTS " + quoteIdent(base + "_i") + "; DROP TRIGGER IF EXISTS " +
-                          quoteIdent(base + "_u"));
-    storage::exec(db, "CREATE TRIGGER " + quoteIdent(base + "_i") + " BEFORE INSERT ON " + table +
+    storage::exec(db, "DROP TRIGGER IF EXISTS " + tsql::quoteId(base + "_i") + "; DROP TRIGGER IF EXISTS " +
+                          tsql::quoteId(base + "_u"));
+    storage::exec(db, "CREATE TRIGGER " + tsql::quoteId(base + "_i") + " BEFORE INSERT ON " + table +
                           " FOR EACH ROW WHEN EXISTS (SELECT 1 FROM " + table + " WHERE " + match + ")" + raise);
     std::string cl;
-    for (size_t i = 0; i < cols.size(); ++i) cl += (i ? ", " : "") + quoteIdent(cols[i]);
-    storage::exec(db, "CREATE TRIGGER " + quoteIdent(base + "_u") + " BEFORE UPDATE OF " + cl + " ON " + table +
+    for (size_t i = 0; i < cols.size(); ++i) cl += (i ? ", " : "") + tsql::quoteId(cols[i]);
+    storage::exec(db, "CREATE TRIGGER " + tsql::quoteId(base + "_u") + " BEFORE UPDATE OF " + cl + " ON " + table +
                           " FOR EACH ROW WHEN (" + changed + ") AND EXISTS (SELECT 1 FROM " + table + " WHERE " +
                           match + " AND rowid <> OLD.rowid)" + raise);
 }

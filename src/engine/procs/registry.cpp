@@ -186,12 +186,15 @@ void registerProcedure(Catalog catalog, ProcDef def) {
     ++r.version;
 }
 
-const ProcEntry* findProcedure(Catalog catalog, std::string_view name) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mu);
-    auto& m = r.procs[int(catalog)];
+template <class Entry>
+const Entry* lookup(const std::map<std::string, std::unique_ptr<Entry>>& m, std::string_view name) {
+    std::lock_guard lock(registry().mu);
     auto it = m.find(key(name));
     return it == m.end() ? nullptr : it->second.get();
+}
+
+const ProcEntry* findProcedure(Catalog catalog, std::string_view name) {
+    return lookup(registry().procs[int(catalog)], name);
 }
 
 void registerServerFunction(Catalog catalog, std::string name, SqlType result, int nargs, ServerFunction fn) {
@@ -219,11 +222,7 @@ std::string serverFunctionSqlName(std::string_view name) {
 }
 
 const ServerFunctionEntry* findServerFunction(Catalog catalog, std::string_view name) {
-    Registry& r = registry();
-    std::lock_guard lock(r.mu);
-    auto& m = r.functions[int(catalog)];
-    auto it = m.find(key(name));
-    return it == m.end() ? nullptr : it->second.get();
+    return lookup(registry().functions[int(catalog)], name);
 }
 
 std::vector<const ServerFunctionEntry*> serverFunctions(Catalog catalog) {

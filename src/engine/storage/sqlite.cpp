@@ -2,12 +2,15 @@
 #include "sqlite.h"
 
 #include "convert.h"
+#include "../tsql/binder/scope.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace engine::storage {
+
+using tsql::quoteText;
 
 namespace {
 
@@ -234,24 +237,6 @@ void toSqlite(sqlite3_context* ctx, const Value& v) {
         sqlite3_result_text(ctx, t.data(), int(t.size()), SQLITE_TRANSIENT);
     }
     }
-}
-
-std::string quoteIdent(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + '"';
-}
-
-std::string quoteText(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + '\'';
 }
 
 }  // namespace engine::storage

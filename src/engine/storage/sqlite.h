@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers over the SQLite C interface: errors as SqlError, binding and
-// reading Values, quoting.
+// reading Values. (Quoting: tsql/binder/scope.h.)
 #include "../value.h"
 
 #include <sqlite3.h>
@@ -47,8 +47,5 @@ void bindValue(sqlite3_stmt* s, int index, const Value& v);
 Value columnValue(sqlite3_stmt* s, int i, const SqlType& type);
 Value fromSqlite(sqlite3_value* v);
 void toSqlite(sqlite3_context* ctx, const Value& v);
-
-std::string quoteIdent(std::string_view name);   // "name"
-std::string quoteText(std::string_view text);    // 'te''xt'
 
 }  // namespace engine::storage
