@@ -82,6 +82,18 @@ Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op)
     return out;
 }
 
+bool Emitter::returnsOneRow(const Select& s) {
+    // a lone aggregate without GROUP BY, or TOP 1
+    if (s.specs.size() != 1) return false;
+    const QuerySpec& q = s.specs[0];
+    if (q.top && q.top->kind == ExprKind::Literal && q.top->text == "1") return true;
+    if (!q.groupBy.empty() || q.items.size() != 1 || !q.items[0].expr) return false;
+    const Expr& e = *q.items[0].expr;
+    if (e.kind != ExprKind::Func || !e.qualifier.empty()) return false;
+    return e.text == "count" || e.text == "sum" || e.text == "avg" || e.text == "min" || e.text == "max" ||
+           e.text == "count_big";
+}
+
 std::string Emitter::subquery(const Select& s, const Scope& scope, SqlType* type, const SqlType* castTo) {
     std::vector<SqlType> casts;
     if (castTo) casts.push_back(*castTo);
@@ -253,9 +265,17 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         SelectOut s = select(*e.sub, &scope);
         return boolean(std::string(e.negated ? "(NOT EXISTS (" : "(EXISTS (") + s.sql + "))");
     }
-    case ExprKind::Subquery:
+    case ExprKind::Subquery: {
         out.sql = subquery(*e.sub, scope, &out.type);
+        if (!returnsOneRow(*e.sub)) {
+            // SQL Server refuses a scalar subquery that finds two rows (512)
+            SelectOut inner = select(*e.sub, &scope, true);
+            out.sql = "(SELECT CASE WHEN count(*) > 1 THEN tsql_raise(512, 'Subquery returned more than 1 value. "
+                      "This is not permitted when the subquery follows =, !=, <, <= , >, >= or when the subquery is "
+                      "used as an expression.') ELSE min(\"_c1\") END FROM (" + inner.sql + " LIMIT 2))";
+        }
         return out;
+    }
     case ExprKind::Case:
         return caseExpr(e, scope);
     case ExprKind::Cast: {

@@ -67,6 +67,7 @@ private:
     Typed compare(const Typed& a, const Typed& b, const std::string& op);
     Typed arithmetic(const Typed& a, const Typed& b, const std::string& op);
     Typed caseExpr(const Expr& e, const Scope& scope);
+    static bool returnsOneRow(const Select& s);
     std::string subquery(const Select& s, const Scope& scope, SqlType* type, const SqlType* castTo = nullptr);
 
     // FROM clause: adds sources to scope, returns SQL.
