@@ -23,7 +23,7 @@ using Params = std::map<std::string, Value, std::less<>>;
 enum class Catalog { Main, ClientCard };
 
 struct OpenOptions {
-    bool create = false;          // create the file (with schema) when missing
+    bool create = false;          // create the file when missing (empty: createSchema fills it)
     int busyTimeoutMs = 60000;
     Catalog catalog = Catalog::Main;
 };
