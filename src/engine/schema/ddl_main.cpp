@@ -429,6 +429,8 @@ CREATE TABLE SolicitudInterna (
     vObseAdic  varchar(150) NULL
 )
 GO
+CREATE INDEX IX_SolicitudInterna_dtfecharg ON SolicitudInterna (dtfecharg)
+GO
 CREATE TABLE SolicitudInternaD (
     cCodSolInt char(10)      NOT NULL CONSTRAINT FK_SolicitudInternaD_SolicitudInterna REFERENCES SolicitudInterna (cCodSolInt),
     nNmItmSol  int           NOT NULL,
@@ -478,6 +480,8 @@ CREATE TABLE OrdenCompra (
 )
 GO
 CREATE INDEX IX_OrdenCompra_cCodestad ON OrdenCompra (cCodestad)
+GO
+CREATE INDEX IX_OrdenCompra_dtfecharg ON OrdenCompra (dtfecharg)
 GO
 CREATE TABLE OrdenCompraD (
     cCodOComp  char(10)      NOT NULL CONSTRAINT FK_OrdenCompraD_OrdenCompra REFERENCES OrdenCompra (cCodOComp),
@@ -554,6 +558,10 @@ GO
 CREATE INDEX IX_MovAlmacen_cCodAlmac ON MovAlmacen (cCodAlmac, dtFechMov)
 GO
 CREATE INDEX IX_MovAlmacen_dtFechMov ON MovAlmacen (dtFechMov)
+GO
+CREATE INDEX IX_MovAlmacen_dtfecharg ON MovAlmacen (dtfecharg)
+GO
+CREATE INDEX IX_MovAlmacen_Transferencia ON MovAlmacen (cCodAlmac2, nTipMovRef)
 GO
 CREATE INDEX IX_MovAlmacen_cDocRefer ON MovAlmacen (cDocRefer)
 GO
