@@ -34,9 +34,4 @@ widgets::TableData aTabla(const db::Recordset& rs) {
     return t;
 }
 
-QString DentroDeComillas(const QString& text) {
-    QString t = text;
-    return t.replace(QLatin1Char('\''), QStringLiteral("''"));
-}
-
 }  // namespace lookup

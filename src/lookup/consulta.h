@@ -15,8 +15,4 @@ db::Recordset AbrirConsultaPropia(const QString& conexion, const QString& sql);
 // Every row of a recordset as the grids show them (values keep their type).
 widgets::TableData aTabla(const db::Recordset& rs);
 
-// Text placed between single quotes in SQL: each quote doubled, so typed
-// text never changes what the statement does.
-QString DentroDeComillas(const QString& text);
-
 }  // namespace lookup

@@ -4,7 +4,9 @@
 #include "errorbusqueda.h"
 #include "frmBuscador.h"
 
+#include "core/campos.h"
 #include "core/seams.h"
+#include "core/sqltext.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -22,8 +24,6 @@ std::function<void(frmBuscador*)> g_alCrearDialogo;
 
 constexpr int kAlto = 480;  // twips
 constexpr int px(int twips) { return twips / 15; }
-
-const QColor kColorFoco(252, 253, 234);
 
 Qt::Alignment alineacion(int a) {
     return (a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
@@ -220,7 +220,7 @@ void ctlBuscador::rellenarCeros() {
 }
 
 QString ctlBuscador::TextoBusqueda() const {
-    const QString code = lookup::DentroDeComillas(txtCodigo->text());
+    const QString code = ComillaSQL(txtCodigo->text());
     const bool a = !Parametro1.isEmpty(), b = !Parametro2.isEmpty();
     if (!StoreProcedure.trimmed().isEmpty()) {
         if (!a) return StoreProcedure + QStringLiteral(" '0', '") + code + QStringLiteral("'");
@@ -399,11 +399,10 @@ bool ctlBuscador::eventFilter(QObject* watched, QEvent* event) {
             return teclaEscrita(ke);
         }
         case QEvent::FocusIn:
-            txtCodigo->selectAll();
-            colorFondo(txtCodigo, kColorFoco);
+            ResaltarCampo(txtCodigo);
             break;
         case QEvent::FocusOut:
-            colorFondo(txtCodigo, Qt::white);
+            NormalizarCampo(txtCodigo);
             if (!f2Usado_ && !txtCodigo->text().trimmed().isEmpty() && lblDescripcion->text().isEmpty())
                 RecuperaDatosSimple();
             break;

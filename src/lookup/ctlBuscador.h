@@ -25,6 +25,9 @@ public:
 
 class ctlBuscador : public QWidget {
     Q_OBJECT
+    // Reached by name by the shared enabling helper (HabilitarPorTipo).
+    Q_PROPERTY(bool ControlEnabled READ ControlEnabled WRITE setControlEnabled)
+    Q_PROPERTY(QString CodigoText READ CodigoText WRITE setCodigoText USER true)
 public:
     explicit ctlBuscador(QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "lookup/ctlBuscador.h"
 #include "lookup/frmBuscador.h"
 #include "support/seam_recorder.h"
+#include "core/campos.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -388,4 +390,38 @@ TEST_F(ctlBuscadorBD, ConnectionFailureGoesToTheErrorMessages) {
     EXPECT_TRUE(rec.shown[0].text.startsWith("Ha ocurrido un error inesperado")) << rec.shown[0].text.toStdString();
     EXPECT_EQ(c.DescripcionCaption(), "");
     EXPECT_EQ(ev.existe + ev.noExiste, 0);
+}
+
+TEST_F(ctlBuscadorBD, LostFocusAutomaticMovesTwoControlsOn) {
+    SeamRecorder rec;
+    QWidget host;
+    auto* lay = new QVBoxLayout(&host);
+    auto* antes = new QLineEdit(&host);
+    c.setParent(&host);
+    auto* despues = new QLineEdit(&host);
+    lay->addWidget(antes);
+    lay->addWidget(&c);
+    lay->addWidget(despues);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    c.CodigoSetFocus();
+    ASSERT_EQ(QApplication::focusWidget(), c.txtCodigo);
+    c.LostFocusAutomatic = true;
+    c.setCodigoText("1");
+    c.RecuperaDatos();
+    EXPECT_EQ(c.DescripcionCaption(), "ABARROTES");
+    EXPECT_EQ(QApplication::focusWidget(), despues);  // past the button
+    c.setParent(nullptr);
+}
+
+TEST(ctlBuscador, SharedEnablingHelperReachesControlEnabled) {
+    ctlBuscador c;
+    HabilitarPorTipo(&c, false);
+    EXPECT_FALSE(c.ControlEnabled());
+    EXPECT_FALSE(c.txtCodigo->isEnabled());
+    EXPECT_EQ(c.lblEtiqueta->palette().color(QPalette::WindowText), QColor(Qt::gray));
+    HabilitarPorTipo(&c, true);
+    EXPECT_TRUE(c.ControlEnabled());
+    EXPECT_TRUE(c.cmdAyuda->isEnabled());
+    EXPECT_EQ(c.txtCodigo->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Light));
 }

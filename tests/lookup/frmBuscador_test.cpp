@@ -210,8 +210,7 @@ TEST_F(frmBuscadorBD, ExportWritesTheWorkbookLayout) {
     ASSERT_FALSE(hoja.isEmpty());
     // Caption in A1, bold Arial 12.
     EXPECT_TRUE(textos.contains("<t>Marcas</t>"));
-    EXPECT_TRUE(estilos.contains("<b/><sz val=\"12\"/><color theme=\"1\"/><name val=\"Arial\"/>") ||
-                (estilos.contains("<sz val=\"12\"/>") && estilos.contains("<name val=\"Arial\"/>")))
+    EXPECT_TRUE(estilos.contains("<font><b/><sz val=\"12\"/><color theme=\"1\"/><name val=\"Arial\"/>"))
         << estilos.toStdString();
     EXPECT_TRUE(hoja.contains("<c r=\"A1\" s=\"1\" t=\"s\">")) << hoja.toStdString();
     // Headers bold in row 3; data in row 3 + position, from the current row (2nd) on.
@@ -227,11 +226,11 @@ TEST_F(frmBuscadorBD, ExportWritesTheWorkbookLayout) {
     EXPECT_TRUE(hoja.contains("<col min=\"1\" max=\"1\""));
     EXPECT_TRUE(hoja.contains("<pageSetUpPr fitToPage=\"1\"/>"));
     EXPECT_TRUE(hoja.contains("orientation=\"portrait\""));
-    EXPECT_TRUE(hoja.contains("fitToWidth=\"1\"") || !hoja.contains("fitToWidth="));
-    EXPECT_TRUE(hoja.contains("fitToHeight=\"1\"") || !hoja.contains("fitToHeight="));
+    // One page wide and tall: fitToPage with the default 1 x 1 (left out when 1).
+    EXPECT_FALSE(hoja.contains("fitToWidth=") && !hoja.contains("fitToWidth=\"1\""));
+    EXPECT_FALSE(hoja.contains("fitToHeight=") && !hoja.contains("fitToHeight=\"1\""));
     EXPECT_TRUE(hoja.contains("<pageMargins left=\"0.5\" right=\"0.25\" top=\"0.5\" bottom=\"0.25\" "
                               "header=\"0.25\" footer=\"0.25\"/>"))
         << hoja.toStdString();
-    // Paper 1 is the default Letter: written as such or left out.
-    EXPECT_TRUE(hoja.contains("paperSize=\"1\"") || !hoja.contains("paperSize="));
+    EXPECT_TRUE(hoja.contains("<pageSetup paperSize=\"1\" orientation=\"portrait\""));
 }
