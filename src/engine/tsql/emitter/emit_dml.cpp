@@ -21,6 +21,13 @@ const CatalogColumn& tableColumn(const CatalogTable& t, const std::string& name)
     throw SqlError(207, "Invalid column name '" + name + "'.");
 }
 
+[[noreturn]] void specifiedTwice(const std::string& column) {
+    throw SqlError(264, "The column name '" + column + "' is specified more than once in the SET clause or column "
+                        "list of an INSERT. A column cannot be assigned more than one value in the same clause. Modify "
+                        "the clause to make sure that a column is updated only once. If this statement updates or "
+                        "inserts columns into a view, column aliasing can conceal the duplication in your code.");
+}
+
 CompiledStatement dml(std::string sql) {
     CompiledStatement c;
     c.kind = StmtKind::Dml;
@@ -41,11 +48,7 @@ std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
             const CatalogColumn& c = tableColumn(t, name);
             for (const CatalogColumn* o : cols)
                 if (o == &c)
-                    throw SqlError(264, "The column name '" + c.name + "' is specified more than once in the SET clause "
-                                        "or column list of an INSERT. A column cannot be assigned more than one value in "
-                                        "the same clause. Modify the clause to make sure that a column is updated only once. "
-                                        "If this statement updates or inserts columns into a view, column aliasing can "
-                                        "conceal the duplication in your code.");
+                    specifiedTwice(c.name);
             if (c.identity)
                 throw SqlError(544, "Cannot insert explicit value for identity column in table '" + t.name +
                                         "' when IDENTITY_INSERT is set to OFF.");
@@ -131,11 +134,7 @@ std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
         if (!col) throw SqlError(207, "Invalid column name '" + set.column.back() + "'.");
         for (const CatalogColumn* o : done)
             if (o == col)
-                throw SqlError(264, "The column name '" + col->name + "' is specified more than once in the SET "
-                                    "clause or column list of an INSERT. A column cannot be assigned more than one value "
-                                    "in the same clause. Modify the clause to make sure that a column is updated only once. "
-                                    "If this statement updates or inserts columns into a view, column aliasing can "
-                                    "conceal the duplication in your code.");
+                specifiedTwice(col->name);
         done.push_back(col);
         if (col->identity) throw SqlError(8102, "Cannot update identity column '" + col->name + "'.");
         sql += (i ? ", " : "") + quoteId(col->name) + " = " + forWrite(expr(*set.value, scope), col->type);

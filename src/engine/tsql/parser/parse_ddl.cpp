@@ -3,6 +3,17 @@
 
 namespace engine::tsql {
 
+// Storage options "(FILLFACTOR = 90, ...)" carry no meaning on this server.
+void Parser::skipOptions() {
+    expectOp("(");
+    int depth = 1;
+    while (depth > 0 && !atEnd()) {
+        if (peek().is("(")) ++depth;
+        if (peek().is(")")) --depth;
+        next();
+    }
+}
+
 StmtP Parser::createStatement() {
     expectWord("create");
     bool unique = acceptWord("unique");
@@ -24,15 +35,7 @@ StmtP Parser::createStatement() {
         if (peek().isWord("include") || peek().isWord("where")) unsupported(peek().text);
         if (peek().isWord("with") || peek().isWord("on")) {
             // storage options: WITH (FILLFACTOR = 90) ON [PRIMARY] carry no meaning here
-            if (acceptWord("with")) {
-                expectOp("(");
-                int depth = 1;
-                while (depth > 0 && !atEnd()) {
-                    if (peek().is("(")) ++depth;
-                    if (peek().is(")")) --depth;
-                    next();
-                }
-            }
+            if (acceptWord("with")) skipOptions();
             if (acceptWord("on")) next();
         }
         return s;
@@ -155,16 +158,7 @@ TableConstraint Parser::tableConstraint(std::string name) {
         if (peek().is("(")) k.refColumns = nameList();
         if (peek().isWord("on")) unsupported("ON DELETE/UPDATE");
     }
-    if (peek().isWord("with")) {
-        next();
-        expectOp("(");
-        int depth = 1;
-        while (depth > 0 && !atEnd()) {
-            if (peek().is("(")) ++depth;
-            if (peek().is(")")) --depth;
-            next();
-        }
-    }
+    if (acceptWord("with")) skipOptions();
     if (peek().isWord("on") && !peek(1).is("(")) { next(); identifier(); }
     return k;
 }

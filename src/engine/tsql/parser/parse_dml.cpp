@@ -48,13 +48,33 @@ StmtP Parser::insertStatement() {
     return s;
 }
 
+// Hints after the target of UPDATE/DELETE: "t WITH (ROWLOCK)" or "t (nolock)".
+void Parser::targetHints() {
+    if (peek().isWord("with") && peek(1).is("(")) {
+        next();
+        tableHints();
+    } else if (peek().is("(")) {
+        tableHints();
+    }
+}
+
+// [FROM ...] [WHERE ...] of UPDATE and DELETE.
+void Parser::dmlTail(std::vector<TableRef>& from, ExprP& where) {
+    if (peek().isWord("output")) unsupported("OUTPUT");
+    if (acceptWord("from")) from = fromList();
+    if (acceptWord("where")) {
+        if (peek().isWord("current")) unsupported("WHERE CURRENT OF");
+        where = expr();
+    }
+    if (peek().isWord("option")) unsupported("OPTION");
+}
+
 StmtP Parser::updateStatement() {
     expectWord("update");
     auto s = std::make_unique<UpdateStmt>();
     if (peek().isWord("top")) unsupported("UPDATE TOP");
     s->target = multiPartName();
-    if (peek().isWord("with") && peek(1).is("(")) { next(); tableHints(); }
-    else if (peek().is("(")) tableHints();
+    targetHints();
     expectWord("set");
     do {
         UpdateStmt::Set set;
@@ -66,13 +86,7 @@ StmtP Parser::updateStatement() {
         set.value = expr();
         s->sets.push_back(std::move(set));
     } while (acceptOp(","));
-    if (peek().isWord("output")) unsupported("OUTPUT");
-    if (acceptWord("from")) s->from = fromList();
-    if (acceptWord("where")) {
-        if (peek().isWord("current")) unsupported("WHERE CURRENT OF");
-        s->where = expr();
-    }
-    if (peek().isWord("option")) unsupported("OPTION");
+    dmlTail(s->from, s->where);
     return s;
 }
 
@@ -82,15 +96,8 @@ StmtP Parser::deleteStatement() {
     if (peek().isWord("top")) unsupported("DELETE TOP");
     acceptWord("from");
     s->target = multiPartName();
-    if (peek().isWord("with") && peek(1).is("(")) { next(); tableHints(); }
-    else if (peek().is("(")) tableHints();
-    if (peek().isWord("output")) unsupported("OUTPUT");
-    if (acceptWord("from")) s->from = fromList();
-    if (acceptWord("where")) {
-        if (peek().isWord("current")) unsupported("WHERE CURRENT OF");
-        s->where = expr();
-    }
-    if (peek().isWord("option")) unsupported("OPTION");
+    targetHints();
+    dmlTail(s->from, s->where);
     return s;
 }
 

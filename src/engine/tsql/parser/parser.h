@@ -49,6 +49,9 @@ private:
     StmtP createStatement();
     StmtP dropStatement();
     StmtP transactionStatement();
+    void targetHints();
+    void dmlTail(std::vector<TableRef>& from, ExprP& where);
+    void skipOptions();
 
     // select
     SelectP select();
