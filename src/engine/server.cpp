@@ -669,9 +669,15 @@ std::shared_ptr<Server> Server::open(const std::string& path, const OpenOptions&
     sqlite3* db = openConnection(*st, options.create || memory);
     try {
         if (!memory) storage::exec(db, "PRAGMA journal_mode = WAL");
-        storage::exec(db, "BEGIN IMMEDIATE");
-        SchemaCatalog::createMetadata(db);
-        storage::exec(db, "COMMIT");
+        // The catalogue tables, written only when missing: a read-only file opens.
+        Stmt has(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('__kdm_tables', '__kdm_columns')");
+        if (has.step() && sqlite3_column_int(has.get(), 0) < 2) {
+            has.reset();
+            storage::exec(db, "BEGIN IMMEDIATE");
+            SchemaCatalog::createMetadata(db);
+            storage::exec(db, "COMMIT");
+        }
+        has.reset();
         st->catalog.load(db);
         st->schemaCookie = schemaVersionOf(db);
     } catch (...) {

@@ -129,6 +129,26 @@ TEST_F(Runtime, ArgumentErrorsNameTheProcedure) {
     }
 }
 
+TEST(Registry, RefusesAParameterListThatDoesNotParse) {
+    for (const char* params : {"@a int = ", "a int", "@a int, , @b int", "@a varchar(10"}) {
+        EXPECT_THROW(registerProcedure(Catalog::Main, {"kdm_gtest_mal", params, [](ProcContext&) {}}), SqlError)
+            << params;
+    }
+    EXPECT_EQ(findProcedure(Catalog::Main, "kdm_gtest_mal"), nullptr);
+    registerProcedure(Catalog::Main, {"kdm_gtest_bien", "@a AS int = -1, @b nvarchar(max) = N'x''y' OUT, @c decimal(9,3)",
+                                      [](ProcContext&) {}});
+    const ProcEntry* p = findProcedure(Catalog::Main, "[dbo].[KDM_GTEST_BIEN]");
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->signature.params.size(), 3u);
+    EXPECT_EQ(p->defaults[0], Value(int64_t(-1)));
+    EXPECT_EQ(p->defaults[1], Value("x'y"));
+    EXPECT_TRUE(p->signature.params[1].output);
+    EXPECT_EQ(p->signature.params[1].type.length, -1);
+    EXPECT_EQ(p->signature.params[2].type.base, "numeric");
+    EXPECT_EQ(p->signature.params[2].type.scale, 3);
+    EXPECT_FALSE(p->defaults[2].has_value());
+}
+
 TEST_F(Runtime, ProcedureNeverEndsTheCallersTransaction) {
     s_->beginTransaction();
     s_->execute("INSERT INTO r VALUES (1)");
