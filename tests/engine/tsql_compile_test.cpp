@@ -165,6 +165,15 @@ TEST_F(Compile, ResultColumnTypesFollowExpressions) {
     EXPECT_EQ(name(cols[15]), ":int");
 }
 
+TEST_F(Compile, UntypedParameterAndNullColumns) {
+    auto cols = compileText("SELECT @x AS x, NULL AS n").statements[0].columns;
+    ASSERT_EQ(cols.size(), 2u);
+    EXPECT_EQ(cols[0].type.base, "");   // read by the value's storage class
+    EXPECT_EQ(cols[1].type.base, "int");
+    cols = compile("SELECT @x AS x", cat, ParamTypes{{"@X", SqlType{"datetime"}}}).statements[0].columns;
+    EXPECT_EQ(cols[0].type.base, "datetime");
+}
+
 TEST(ParseType, NamesAndSizes) {
     struct Case { const char* text; const char* base; int length, precision, scale; } cases[] = {
         {"numeric(18,2)", "numeric", 0, 18, 2}, {"decimal", "numeric", 0, 18, 0},

@@ -17,8 +17,11 @@ struct SpecOut {
     std::string limit;
 };
 
+// A NULL column is an int, as SQL Server reports it; an untyped @parameter has
+// no declared type: the runtime reads its value by its storage class.
 SqlType reported(const SqlType& t) {
     if (familyOf(t) == Family::Null) return intType();
+    if (familyOf(t) == Family::Unknown) return SqlType{};
     return t;
 }
 
