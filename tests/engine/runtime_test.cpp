@@ -210,6 +210,31 @@ TEST_F(Runtime, SecondConnectionSeesOnlyCommittedWork) {
     EXPECT_NO_THROW(s_->execute("INSERT INTO otra VALUES (1)"));
 }
 
+TEST_F(Runtime, CachedTextFollowsSchemaChangesOfAnyConnection) {
+    auto other = server_->connect();
+    const char* text = "SELECT * FROM v";
+    s_->execute("CREATE TABLE v (a int NULL)");
+    EXPECT_EQ(s_->execute(text).resultSets.at(0).columns.size(), 1u);
+    other->execute("DROP TABLE v");
+    other->execute("CREATE TABLE v (a int NULL, b varchar(3) NULL)");
+    other->execute("INSERT INTO v VALUES (1, 'x')");
+    ResultSet rs = s_->execute(text).resultSets.at(0);
+    ASSERT_EQ(rs.columns.size(), 2u);
+    EXPECT_EQ(rs.columns[1].type.base, "varchar");
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_EQ(rs.rows[0][1], Value("x"));
+    // A table created inside a transaction that is rolled back is gone again.
+    s_->beginTransaction();
+    s_->execute("CREATE TABLE w (a int NULL)");
+    s_->rollback();
+    try {
+        s_->execute("SELECT a FROM w");
+        ADD_FAILURE();
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.number(), 208);
+    }
+}
+
 TEST_F(Runtime, ParametersAreBoundNeverPasted) {
     s_->execute("CREATE TABLE p (t varchar(30) NULL)");
     s_->execute("INSERT INTO p VALUES (@t)", {{"@t", Value("x'); DROP TABLE r; --")}});
