@@ -1,11 +1,8 @@
 #include "handover.h"
 
-#include <QMainWindow>
+#include "login/frmLogin.h"
 
 void MostrarInicio() {
-    auto* w = new QMainWindow;
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(QStringLiteral("Kordalmen "));
-    w->resize(1024, 700);
-    w->show();
+    // The login dialog shows the main window once a user gets in.
+    frmLogin::mostrar();
 }

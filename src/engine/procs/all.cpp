@@ -4,9 +4,15 @@
 namespace engine {
 
 // One per domain file; each registers its procedures.
+void registerListProcedures();
+void registerSecurityProcedures();
+void registerStockProcedures();
 void registerSchemaFunctions();
 
 void registerAllProcedures() {
+    registerListProcedures();
+    registerSecurityProcedures();
+    registerStockProcedures();
     registerSchemaFunctions();
 }
 

@@ -1,0 +1,51 @@
+#include "frmAcercaDe.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+frmAcercaDe::frmAcercaDe(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAcercaDe"));
+    setWindowTitle(QStringLiteral("Acerca de ..."));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto* imagen = new QLabel(this);
+    imagen->setObjectName(QStringLiteral("picIcon"));
+    imagen->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+
+    auto* titulo = new QLabel(QStringLiteral("Kordalmen"), this);
+    titulo->setObjectName(QStringLiteral("lblTitle"));
+    QFont f = titulo->font();
+    f.setPointSize(f.pointSize() + 8);
+    f.setBold(true);
+    titulo->setFont(f);
+    auto* version = new QLabel(lineaVersion(), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+
+    auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
+    salir->setObjectName(QStringLiteral("cmdOK"));
+    salir->setDefault(true);
+    connect(salir, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* textos = new QVBoxLayout;
+    textos->addWidget(titulo);
+    textos->addWidget(version);
+    textos->addStretch();
+    auto* arriba = new QHBoxLayout;
+    arriba->addWidget(imagen, 0, Qt::AlignTop);
+    arriba->addLayout(textos, 1);
+    auto* abajo = new QHBoxLayout;
+    abajo->addStretch();
+    abajo->addWidget(salir);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(arriba);
+    todo->addLayout(abajo);
+    setFixedSize(sizeHint().expandedTo(QSize(360, 160)));
+}
+
+QString frmAcercaDe::lineaVersion() {
+    return QStringLiteral(" Versión %1.%2.%3").arg(KDM_VERSION_MAJOR).arg(KDM_VERSION_MINOR).arg(KDM_VERSION_PATCH);
+}

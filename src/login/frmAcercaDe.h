@@ -1,0 +1,11 @@
+#pragma once
+// "Acerca de ...": the product title, the version line, a picture and "&Salir".
+#include <QDialog>
+
+class frmAcercaDe : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAcercaDe(QWidget* parent = nullptr);
+    // " Versión " and major.minor.revision, as on the splash window.
+    static QString lineaVersion();
+};
