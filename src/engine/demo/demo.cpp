@@ -124,6 +124,7 @@ DemoSummary fillDemo(Session& main, Session& cards, Scale scale) {
     ArticlesResult articles = writeArticles(main, rng, scale, suppliers);
     out.articles = articles.count;
     out.clients = writeCards(cards, rng, scale, articles.prizes);
+    writeSales(main, rng, scale, out.clients);
     out.logins = demoLogins();
     return out;
 }

@@ -29,5 +29,6 @@ void writeSecurity(Session& s);                       // profiles, users, statio
 SuppliersByRubro writeSuppliers(Session& s, Rng& rng, Scale scale);
 ArticlesResult writeArticles(Session& s, Rng& rng, Scale scale, const SuppliersByRubro& suppliers);
 int writeCards(Session& cards, Rng& rng, Scale scale, const std::vector<Prize>& prizes);
+void writeSales(Session& s, Rng& rng, Scale scale, int clients);   // point-of-sale documents (cuentacte)
 
 }  // namespace engine::demo
