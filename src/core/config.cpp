@@ -111,7 +111,8 @@ bool EscribirConfig(const QString& sSeccion, const QString& sClave, const QStrin
     qsizetype ultima = inicio;  // last non-blank line of the section
     for (qsizetype i = inicio + 1; i < fin; ++i) {
         if (mismaClave(lineas[i], sClave)) {
-            lineas[i] = nueva;
+            // The key keeps the spelling it already had in the file.
+            lineas[i] = lineas[i].left(lineas[i].indexOf(QLatin1Char('='))).trimmed() + QLatin1Char('=') + valor;
             return escribirArchivo(sArchivo, lineas);
         }
         if (!lineas[i].trimmed().isEmpty()) ultima = i;

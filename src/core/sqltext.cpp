@@ -72,6 +72,7 @@ QString ComillaSQL(const QString& valor) {
 }
 
 QString ComillaSQL(const db::Value& valor) { return ComillaSQL(valor.toString()); }
+QString ComillaSQL(const char* valor) { return ComillaSQL(QString::fromUtf8(valor)); }
 
 QString RellenarIzquierda(const QString& sTexto, int nAncho, const QString& sRelleno) {
     const QChar relleno = sRelleno.isEmpty() ? QLatin1Char(' ') : sRelleno.at(0);

@@ -28,6 +28,7 @@ QString ValorTexto(const char* valor);
 // parameters take the text as typed, never this.
 QString ComillaSQL(const db::Value& valor);
 QString ComillaSQL(const QString& valor);
+QString ComillaSQL(const char* valor);
 
 // Pads sTexto on the left with the fill character up to nAncho characters;
 // a longer text comes back unchanged, never cut.
