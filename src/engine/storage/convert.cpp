@@ -199,6 +199,22 @@ DateTime textToDateTime(std::string_view text, int style) {
         if (!parseTime(s, pos + 1, d)) badDate();
     }
     if (d.year < 1753 || d.year > 9999 || !validDate(d.year, d.month, d.day)) dateOutOfRange();
+    return roundToDatetimeTicks(d);
+}
+
+DateTime roundToDatetimeTicks(DateTime d) {
+    if (d.millisecond == 0) return d;
+    int ticks = (d.millisecond * 300 + 500) / 1000;
+    d.millisecond = (ticks * 10 + 1) / 3;
+    if (d.millisecond < 1000) return d;
+    d.millisecond = 0;
+    if (++d.second < 60) return d;
+    d.second = 0;
+    if (++d.minute < 60) return d;
+    d.minute = 0;
+    if (++d.hour < 24) return d;
+    d.hour = 0;
+    civilFromDays(daysFromCivil(d.year, d.month, d.day) + 1, d.year, d.month, d.day);
     return d;
 }
 

@@ -17,6 +17,9 @@ bool parseIsoDateTime(std::string_view text, DateTime& out);
 // Text to datetime as CONVERT(datetime, text [, style]) does; style 0 = none.
 // Errors 241 (bad text) and 242 (out of range).
 DateTime textToDateTime(std::string_view text, int style = 0);
+// Milliseconds rounded as datetime keeps them: to 1/300 s (.000, .003, .007),
+// .999 carrying into the next second.
+DateTime roundToDatetimeTicks(DateTime d);
 // Days (with fraction for the time) since 1900-01-01, as CAST(n AS datetime).
 DateTime numberToDateTime(double days);
 // CAST(d AS int): whole days since 1900-01-01, from noon rounding up.

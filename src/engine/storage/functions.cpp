@@ -439,6 +439,7 @@ void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**) {
     d.minute = tm.tm_min;
     d.second = tm.tm_sec;
     d.millisecond = int(std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
+    d = roundToDatetimeTicks(d);
     char buf[80];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", d.year, d.month, d.day, d.hour, d.minute,
                   d.second, d.millisecond);
