@@ -39,7 +39,7 @@ function(kdm_test name folder)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     KDM_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KDM_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    KDM_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    KDM_SHARED_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
