@@ -220,6 +220,15 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
         out.sql = (name == "ceiling" ? std::string("ceil") : name) + "(" + v.sql + ")";
         return out;
     }
+    if (name == "replicate" || name == "space") {
+        // hex(zeroblob(n)) is n times "00": each becomes one copy of the text
+        need(name == "space" ? 1 : 2, name == "space" ? 1 : 2);
+        std::string piece = name == "space" ? "' '" : text(0);
+        std::string n = asInt(name == "space" ? 0 : 1);
+        out.type = varcharType(8000);
+        out.sql = "(CASE WHEN " + n + " < 0 THEN NULL ELSE replace(hex(zeroblob(" + n + ")), '00', " + piece + ") END)";
+        return out;
+    }
     if (name == "scope_identity") {
         // IDENTITY columns are SQLite rowids: the last one this connection inserted.
         need(0, 0);
@@ -233,7 +242,7 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
         out.sql = "tsql_" + name + "(" + arg(0).sql + ")";
         return out;
     }
-    static const char* known[] = {"replicate", "space", "str", "stuff", "patindex", "reverse", "datename",
+    static const char* known[] = {"str", "stuff", "patindex", "reverse", "datename",
                                   "eomonth", "format", "iif", "choose", "concat", "newid", "rand", "power",
                                   "sqrt", "ascii", "char", "nchar", "unicode", "quotename", "object_id",
                                   "db_name", "user_name", "suser_sname", "host_name", "app_name",
