@@ -104,7 +104,7 @@ int demo(const Args& a) {
     const engine::demo::DemoLogin admin = engine::demo::demoAdministrator();
     engine::initApplicationFolder(a.home, admin.login, admin.password);
     engine::demo::DemoSummary summary;
-    {
+    try {
         auto mainDb = engine::openApplicationDatabase(
             engine::embeddedDatabasePath(a.home, engine::kMainCatalogue), engine::Catalog::Main);
         auto cardsDb = engine::openApplicationDatabase(
@@ -112,6 +112,9 @@ int demo(const Args& a) {
         auto mainSession = mainDb->connect();
         auto cardsSession = cardsDb->connect();
         summary = engine::demo::fillDemo(*mainSession, *cardsSession, scale);
+    } catch (...) {
+        engine::removeApplicationFolder(a.home);  // no half-filled demo folder is left behind
+        throw;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

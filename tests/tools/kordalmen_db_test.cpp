@@ -133,6 +133,23 @@ TEST(Init, RefusesAnExistingFolderAndChangesNothing) {
     EXPECT_FALSE(fs::exists(other + "/Kordalmen.db"));
 }
 
+TEST(Init, RemovingAFolderTakesOnlyWhatInitMade) {
+    TempDir t;
+    const std::string shared = t / "compartida";
+    fs::create_directories(shared);
+    std::ofstream(shared + "/notas.txt") << "del usuario";
+    engine::initApplicationFolder(shared, "ADMIN", "clave");
+    engine::removeApplicationFolder(shared);
+    EXPECT_EQ(slurp(shared + "/notas.txt"), "del usuario");
+    for (const char* f : {"QAV.cfg", "Kordalmen.db", "Kordalmen.db-wal", "KordalmenClientes.db", "Temp"})
+        EXPECT_FALSE(fs::exists(shared + "/" + f)) << f;
+
+    const std::string own = t / "propia";
+    engine::initApplicationFolder(own, "ADMIN", "clave");
+    engine::removeApplicationFolder(own);
+    EXPECT_FALSE(fs::exists(own));
+}
+
 TEST(Tool, InitNeedsAPasswordAndRefusesExistingFolders) {
     TempDir t;
     const std::string home = t / "app";

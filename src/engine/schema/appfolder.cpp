@@ -133,6 +133,16 @@ void initApplicationFolder(const std::string& home, const std::string& adminLogi
     }
 }
 
+void removeApplicationFolder(const std::string& home) {
+    std::error_code ec;
+    const fs::path dir = fs::absolute(home, ec).lexically_normal();
+    removeDatabaseFiles(embeddedDatabasePath(dir.string(), kMainCatalogue));
+    removeDatabaseFiles(embeddedDatabasePath(dir.string(), kCardsCatalogue));
+    fs::remove(dir / "QAV.cfg", ec);
+    if (fs::is_empty(dir / "Temp", ec)) fs::remove(dir / "Temp", ec);
+    if (fs::is_empty(dir, ec)) fs::remove(dir, ec);
+}
+
 std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Catalog which) {
     std::error_code ec;
     if (!fs::exists(path, ec)) throw SqlError(50000, "No existe la base de datos " + path + ".");

@@ -36,6 +36,11 @@ public:
 void initApplicationFolder(const std::string& home, const std::string& adminLogin,
                            const std::string& adminPassword);
 
+// Removes what initApplicationFolder made in home (QAV.cfg, the database
+// files, an empty Temp/ and home itself when left empty): used when filling a
+// new folder fails, so that a failed demo leaves nothing half made.
+void removeApplicationFolder(const std::string& home);
+
 // Opens an existing embedded database and brings its schema up to date.
 // Throws SqlError when the file is missing or its schema is newer than the program.
 std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Catalog which);
