@@ -47,25 +47,22 @@ std::string text(sqlite3_stmt* s, int i) {
     return p ? p : "";
 }
 
-// Triggers that raise SQL Server's key-violation error, with the duplicate
-// value, before SQLite's own unique index would refuse the row.
-void keyTriggers(sqlite3* db, const tsql::CatalogTable& t, const std::string& constraint,
-                 const std::vector<std::string>& cols, bool primary, int n) {
+// Triggers that raise SQL Server's duplicate-key error (number, and the
+// message up to the value), with the duplicate value, before SQLite's own
+// unique index would refuse the row. NULLs count as equal, as on SQL Server.
+void duplicateTriggers(sqlite3* db, const std::string& tableName, const std::vector<std::string>& cols,
+                       const std::string& base, int number, const std::string& messageHead) {
     if (cols.empty()) return;
     std::string match, changed, shown;
     for (size_t i = 0; i < cols.size(); ++i) {
         std::string c = tsql::quoteId(cols[i]);
-        match += (i ? " AND " : "") + c + " = NEW." + c;
+        match += (i ? " AND " : "") + c + " IS NEW." + c;
         changed += (i ? " OR " : "") + std::string("NEW.") + c + " IS NOT OLD." + c;
         shown += (i ? " || ', ' || " : "") + std::string("ifnull(NEW.") + c + ", 'NULL')";
     }
-    std::string message = quoteText(std::string("Violation of ") + (primary ? "PRIMARY KEY" : "UNIQUE KEY") +
-                                    " constraint '" + constraint + "'. Cannot insert duplicate key in object 'dbo." +
-                                    t.name + "'. The duplicate key value is (") +
-                          " || " + shown + " || ').'";
-    std::string table = tsql::quoteId(t.name);
-    std::string base = "__kdm_key_" + t.name + "_" + std::to_string(n);
-    std::string raise = " BEGIN SELECT tsql_raise(2627, " + message + "); END;";
+    std::string message = quoteText(messageHead + "The duplicate key value is (") + " || " + shown + " || ').'";
+    std::string table = tsql::quoteId(tableName);
+    std::string raise = " BEGIN SELECT tsql_raise(" + std::to_string(number) + ", " + message + "); END;";
     storage::exec(db, "DROP TRIGGER IF EXISTS " + tsql::quoteId(base + "_i") + "; DROP TRIGGER IF EXISTS " +
                           tsql::quoteId(base + "_u"));
     storage::exec(db, "CREATE TRIGGER " + tsql::quoteId(base + "_i") + " BEFORE INSERT ON " + table +
@@ -75,6 +72,13 @@ void keyTriggers(sqlite3* db, const tsql::CatalogTable& t, const std::string& co
     storage::exec(db, "CREATE TRIGGER " + tsql::quoteId(base + "_u") + " BEFORE UPDATE OF " + cl + " ON " + table +
                           " FOR EACH ROW WHEN (" + changed + ") AND EXISTS (SELECT 1 FROM " + table + " WHERE " +
                           match + " AND rowid <> OLD.rowid)" + raise);
+}
+
+void keyTriggers(sqlite3* db, const tsql::CatalogTable& t, const std::string& constraint,
+                 const std::vector<std::string>& cols, bool primary, int n) {
+    duplicateTriggers(db, t.name, cols, "__kdm_key_" + t.name + "_" + std::to_string(n), 2627,
+                      std::string("Violation of ") + (primary ? "PRIMARY KEY" : "UNIQUE KEY") + " constraint '" +
+                          constraint + "'. Cannot insert duplicate key in object 'dbo." + t.name + "'. ");
 }
 
 bool hasRowid(sqlite3* db, const std::string& table) {
@@ -151,6 +155,32 @@ void SchemaCatalog::record(sqlite3* db, const tsql::CatalogTable& table) {
         for (const auto& [name, cols] : table.uniqueKeys) keyTriggers(db, table, name, cols, false, ++n);
     }
     tables_[key(table.name)] = std::make_shared<tsql::CatalogTable>(table);
+}
+
+void SchemaCatalog::uniqueIndex(sqlite3* db, const std::string& createSql) {
+    // CREATE UNIQUE INDEX "T.IX" ON ...: the name between the first quotes.
+    size_t open = createSql.find('"');
+    if (open == std::string::npos) return;
+    std::string index;
+    for (size_t i = open + 1; i < createSql.size(); ++i) {
+        if (createSql[i] == '"') {
+            if (i + 1 < createSql.size() && createSql[i + 1] == '"') ++i;
+            else break;
+        }
+        index += createSql[i];
+    }
+    storage::Stmt t(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    t.bind(1, Value(index));
+    if (!t.step()) return;
+    std::string table = text(t.get(), 0);
+    std::vector<std::string> cols;
+    storage::Stmt c(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+    c.bind(1, Value(index));
+    while (c.step()) cols.push_back(text(c.get(), 0));
+    std::string shown = index.rfind(table + ".", 0) == 0 ? index.substr(table.size() + 1) : index;
+    duplicateTriggers(db, table, cols, "__kdm_ux_" + index, 2601,
+                      "Cannot insert duplicate key row in object 'dbo." + table + "' with unique index '" + shown +
+                          "'. ");
 }
 
 void SchemaCatalog::drop(sqlite3* db, const std::string& name) {

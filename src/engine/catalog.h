@@ -25,6 +25,9 @@ public:
     // or forgets a dropped one; runs inside the caller's transaction.
     void record(sqlite3* db, const tsql::CatalogTable& table);
     void drop(sqlite3* db, const std::string& name);
+    // After "CREATE UNIQUE INDEX": triggers giving SQL Server's error 2601
+    // with the duplicate value.
+    static void uniqueIndex(sqlite3* db, const std::string& createSql);
 
     const tsql::CatalogTable* findTable(std::string_view name) const override;
     const tsql::ProcSignature* findProcedure(std::string_view name) const override;

@@ -480,6 +480,7 @@ private:
             WriteScope w(db_);
             try {
                 storage::exec(db_, st.sql);
+                if (st.sql.rfind("CREATE UNIQUE INDEX ", 0) == 0) SchemaCatalog::uniqueIndex(db_, st.sql);
                 if (st.createdTable || !st.droppedTable.empty()) {
                     std::lock_guard lock(st_->mu);
                     if (st.createdTable) st_->catalog.record(db_, *st.createdTable);
