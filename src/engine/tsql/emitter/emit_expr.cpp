@@ -272,7 +272,8 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             SelectOut inner = select(*e.sub, &scope, true);
             out.sql = "(SELECT CASE WHEN count(*) > 1 THEN tsql_raise(512, 'Subquery returned more than 1 value. "
                       "This is not permitted when the subquery follows =, !=, <, <= , >, >= or when the subquery is "
-                      "used as an expression.') ELSE min(\"_c1\") END FROM (" + inner.sql + " LIMIT 2))";
+                      "used as an expression.') ELSE min(\"_c1\") END FROM (SELECT \"_c1\" FROM (" + inner.sql +
+                      ") LIMIT 2))";
         }
         return out;
     }

@@ -100,9 +100,7 @@ NameParts Parser::multiPartName() {
 }
 
 std::string Parser::sourceFrom(size_t startOffset) const {
-    size_t end = p_ > 0 ? t_[p_ - 1].offset : startOffset;
-    // extend to the end of the last token
-    end = std::max(end, startOffset);
+    // up to the next token, without the blanks and ';' that end the statement
     size_t stop = peek().kind == Tok::End ? src_.size() : peek().offset;
     std::string s(src_.substr(startOffset, stop - startOffset));
     while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t' ||
