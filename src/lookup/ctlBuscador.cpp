@@ -251,13 +251,22 @@ bool ctlBuscador::consultar(db::Recordset& rs) {
     return false;
 }
 
-void ctlBuscador::RecuperaDatos() {
-    if (txtCodigo->text().isEmpty()) return;
+int ctlBuscador::buscarCodigo(db::Recordset& rs) {
+    if (txtCodigo->text().isEmpty()) return -1;
     rellenarCeros();
-    if (Conexion.isEmpty()) return;
+    if (Conexion.isEmpty() || !consultar(rs)) return -1;
+    if (!rs.isOpen() || rs.RecordCount() == 0) return 0;
+    rs.MoveFirst();
+    setDescripcion(lblDescripcion, rs.FieldCount() > 1 ? rs.Fields(1).text() : QString(),
+                   QApplication::palette().color(QPalette::ButtonText));
+    return 1;
+}
+
+void ctlBuscador::RecuperaDatos() {
     db::Recordset rs;
-    if (!consultar(rs)) return;
-    if (!rs.isOpen() || rs.RecordCount() == 0) {
+    const int r = buscarCodigo(rs);
+    if (r < 0) return;
+    if (r == 0) {
         if (g_msgCodNoExiste)
             MostrarMensaje({QStringLiteral("Codigo No existe"), MsgIcon::Information, MsgButtons::Ok,
                             QStringLiteral("Servicio de Busqueda")});
@@ -265,28 +274,16 @@ void ctlBuscador::RecuperaDatos() {
         emit CodigoNoExiste();
         return;
     }
-    rs.MoveFirst();
-    const QString desc = rs.FieldCount() > 1 ? rs.Fields(1).text() : QString();
-    setDescripcion(lblDescripcion, desc, QApplication::palette().color(QPalette::ButtonText));
     emit CodigoExiste(rs);
     if (LostFocusAutomatic) tabDosVeces();
     else txtCodigo->selectAll();
 }
 
 void ctlBuscador::RecuperaDatosSimple() {
-    if (txtCodigo->text().isEmpty()) return;
-    rellenarCeros();
-    if (Conexion.isEmpty()) return;
     db::Recordset rs;
-    if (!consultar(rs)) return;
-    if (!rs.isOpen() || rs.RecordCount() == 0) {
-        setDescripcion(lblDescripcion, QStringLiteral("Codigo Errado"), Qt::red);
-        return;
-    }
-    rs.MoveFirst();
-    setDescripcion(lblDescripcion, rs.FieldCount() > 1 ? rs.Fields(1).text() : QString(),
-                   QApplication::palette().color(QPalette::ButtonText));
-    emit CodigoExiste(rs);
+    const int r = buscarCodigo(rs);
+    if (r == 0) setDescripcion(lblDescripcion, QStringLiteral("Codigo Errado"), Qt::red);
+    else if (r > 0) emit CodigoExiste(rs);
 }
 
 void ctlBuscador::tabDosVeces() {

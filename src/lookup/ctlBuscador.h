@@ -130,6 +130,9 @@ private:
     void Ajustar();
     void rellenarCeros();
     bool consultar(db::Recordset& rs);
+    // Pads the code and looks it up: 1 found (first row, description shown),
+    // 0 not found, -1 nothing to look up or the query failed (error shown).
+    int buscarCodigo(db::Recordset& rs);
     void tabDosVeces();
     void mostrarAyuda();
     bool teclaEscrita(QKeyEvent* ke);

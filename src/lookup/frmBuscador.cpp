@@ -51,11 +51,6 @@ bool pareceFechaONumero(const QString& v) {
     return false;
 }
 
-QString sinBlancosFinales(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
 }  // namespace
 
 frmBuscador::frmBuscador(QWidget* parent) : QDialog(parent) {
@@ -250,7 +245,7 @@ bool frmBuscador::coincide(int shownRow, int column, const QString& valor) const
         const double d = valor.trimmed().toDouble(&ok);
         return ok && d == v.toDouble();
     }
-    return QString::compare(sinBlancosFinales(texto), sinBlancosFinales(valor), Qt::CaseInsensitive) == 0;
+    return QString::compare(widgets::sinBlancosFinales(texto), widgets::sinBlancosFinales(valor), Qt::CaseInsensitive) == 0;
 }
 
 int frmBuscador::buscarDesde(int shownRow, const QString& valor) const {

@@ -1,14 +1,8 @@
 #include "codecombo.h"
 
-namespace widgets {
+#include "tablemodel.h"
 
-namespace {
-QString sinBlancosFinales(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s[n - 1].isSpace()) --n;
-    return s.left(n);
-}
-}  // namespace
+namespace widgets {
 
 CodeCombo::CodeCombo(QWidget* parent) : QComboBox(parent) {
     setEditable(false);

@@ -17,8 +17,11 @@ struct TableData {
 };
 
 // The text a grid shows for a value: Null empty, dates as dd/MM/yyyy
-// (with the time when it is not midnight), numbers without a fixed format.
+// (with the time when it is not midnight), numbers without a fixed format,
+// Booleans True/False (as the db layer writes them).
 QString textoValor(const QVariant& v);
+// The text without its trailing blanks (char codes come padded).
+QString sinBlancosFinales(const QString& s);
 
 class TableModel : public QAbstractTableModel {
     Q_OBJECT
