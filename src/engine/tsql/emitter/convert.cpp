@@ -98,9 +98,11 @@ std::string intRangeCheck(const std::string& sql, const SqlType& to) {
                             " is not allowed.");
 }
 
+// numeric(p,s) as SQL Server prints it: s decimals (money: 2). printf would
+// print NULL as 0, so NULL stays NULL.
 std::string fixedText(const std::string& sql, const SqlType& from) {
     int scale = from.base == "money" || from.base == "smallmoney" ? 2 : from.scale;
-    return "printf('%." + std::to_string(scale) + "f', " + sql + ")";
+    return "(CASE WHEN " + sql + " IS NULL THEN NULL ELSE printf('%." + std::to_string(scale) + "f', " + sql + ") END)";
 }
 
 }  // namespace
