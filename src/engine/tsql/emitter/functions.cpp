@@ -226,7 +226,7 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
         std::string piece = name == "space" ? "' '" : text(0);
         std::string n = asInt(name == "space" ? 0 : 1);
         out.type = varcharType(8000);
-        out.sql = "(CASE WHEN " + n + " < 0 THEN NULL ELSE replace(hex(zeroblob(" + n + ")), '00', " + piece + ") END)";
+        out.sql = "(CASE WHEN " + n + " IS NULL OR " + n + " < 0 THEN NULL ELSE replace(hex(zeroblob(" + n + ")), '00', " + piece + ") END)";
         return out;
     }
     if (name == "scope_identity") {
