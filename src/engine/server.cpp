@@ -394,7 +394,6 @@ private:
             }
             cb->batch = tsql::compile(text, st_->catalog);
         }
-        cacheGeneration_ = st_->generation;
         cb->stmts.assign(cb->batch.statements.size(), nullptr);
         if (cache_.size() >= 2000) cache_.clear();
         cache_.emplace(std::string(text), cb);
