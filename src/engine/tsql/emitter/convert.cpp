@@ -318,6 +318,16 @@ std::string Emitter::forWrite(const Typed& v, const SqlType& to) {
         int n = textLength(to);
         std::string text = asText(v);
         if (n < 0) return text;
+        if (v.lit == Typed::Lit::Text) {
+            // a literal that fits is written as it is (char padded); one too long
+            // is left to tsql_fit, which fails when the statement runs
+            size_t chars = 0;
+            for (unsigned char c : v.value) chars += (c & 0xC0) != 0x80;
+            if (chars <= size_t(n)) {
+                std::string kind = textKind(to);
+                return quoteText(kind == "char" || kind == "nchar" ? v.value + std::string(size_t(n) - chars, ' ') : v.value);
+            }
+        }
         return "tsql_fit(" + text + ", '" + textKind(to) + "', " + std::to_string(n) + ")";
     }
     case Family::Int:
