@@ -156,7 +156,7 @@ void HabilitarControl(QWidget* control, bool bColor) {
 }
 
 void HabilitarPorTipo(QWidget* control, bool bHabilitar) {
-    if (control->metaObject()->indexOfProperty("ControlEnabled") >= 0) {
+    if (control->metaObject()->indexOfProperty("ControlEnabled") >= 0 || control->property("ControlEnabled").isValid()) {
         control->setProperty("ControlEnabled", bHabilitar);
         return;
     }

@@ -189,6 +189,7 @@ QString text(int number) {
     case ParameterImproper:
         return QStringLiteral("Parameter object is improperly defined. Inconsistent or incomplete information "
                               "was provided.");
+    case NoCommandText: return QStringLiteral("Command text was not set for the command object.");
     case ConnectionFailed:
         return QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access denied.");
     default: return QStringLiteral("Error %1").arg(number);

@@ -26,6 +26,7 @@ constexpr int ObjectClosed = 3704;
 constexpr int WrongArguments = 3001;
 constexpr int WrongType = 3421;
 constexpr int ParameterImproper = 3708;
+constexpr int NoCommandText = 3709;
 constexpr int ConnectionFailed = 17;  // SQL Server "does not exist or access denied"
 constexpr int LoginFailed = 4060;     // "Cannot open database ... requested by the login"
 QString text(int number);             // the classic description of the numbers above

@@ -100,6 +100,7 @@ Recordset Recordset::fromRows(std::vector<ColumnInfo> columns, std::vector<std::
 }
 
 void Recordset::Open(const QString& sql, Connection& connection) {
+    if (sql.trimmed().isEmpty()) throw Error(err::NoCommandText, err::text(err::NoCommandText));
     *this = connection.Execute(sql);
 }
 
