@@ -49,12 +49,8 @@ void esperar(int ms) {
 bool Main(const OpcionesInicio& opciones) {
     try {
         const QString carpeta = QDir(opciones.carpeta).absolutePath();
-        if (!g_bloqueo && !tomarBloqueo(carpeta)) {
-            MsgInfo(QStringLiteral("La aplicación ya se encuentra en uso"));
-            return false;
-        }
-        if (g_bloqueo && QFileInfo(g_bloqueo->fileName()).absolutePath() != carpeta) {
-            // This process already runs on another folder; nothing to share.
+        // A start-up that already ran in this process counts as a running copy too.
+        if (g_bloqueo || !tomarBloqueo(carpeta)) {
             MsgInfo(QStringLiteral("La aplicación ya se encuentra en uso"));
             return false;
         }
