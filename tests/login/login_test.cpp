@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -226,6 +227,25 @@ TEST_F(LoginTest, ChangeOfUserReloadsRightsAndKeepsWindowsOpen) {
     EXPECT_TRUE(p->accion("mnu_seguridad")->isEnabled());
     EXPECT_EQ(p->area()->subWindowList().size(), hijas);
     EXPECT_EQ(p->hija("prueba"), abierta);
+}
+
+TEST_F(LoginTest, EnterMovesToPasswordThenLogsInOnceAndEscapeCancels) {
+    frmLogin* d = frmLogin::mostrar();
+    d->txtusuario->setText("ana");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(d->txtusuario, &enter);
+    EXPECT_EQ(d->focusWidget(), d->txtpassword);
+    EXPECT_TRUE(rec.shown.empty());
+    d->txtpassword->setText("mala");
+    rec.answer(MsgAnswer::Ok);
+    QCoreApplication::sendEvent(d->txtpassword, &enter);
+    ASSERT_EQ(rec.shown.size(), 1u);  // one attempt: no default button fires as well
+    EXPECT_EQ(rec.shown[0].text, "Usuario y/o Contraseña incorrecto(s).");
+    EXPECT_EQ(finales, 0);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(d, &escape);
+    EXPECT_EQ(finales, 1);
+    EXPECT_FALSE(d->isVisible());
 }
 
 TEST_F(LoginTest, CancelWithoutMainWindowEndsTheApplication) {
