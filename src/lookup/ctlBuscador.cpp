@@ -385,12 +385,12 @@ bool ctlBuscador::eventFilter(QObject* watched, QEvent* event) {
             }
             if (ke->key() == Qt::Key_F2) {
                 f2Usado_ = true;
-                mostrarAyuda();
+                CallBoton_Click();
                 if (txtCodigo->text().trimmed().isEmpty()) emit CodigoNoExiste();
                 return true;
             }
             if (ke->key() == Qt::Key_F3) {
-                mostrarAyuda();
+                CallBoton_Click();
                 return true;
             }
             return teclaEscrita(ke);
@@ -407,7 +407,7 @@ bool ctlBuscador::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == cmdAyuda && event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-        mostrarAyuda();
+        CallBoton_Click();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -202,6 +202,8 @@ TEST(ctlBuscador, BotonClickCallRaisesTheEventInsteadOfTheDialog) {
     c.BotonClickCall = true;
     c.cmdAyuda->click();
     EXPECT_EQ(ev.boton, 1);
+    tecla(c.txtCodigo, Qt::Key_F3);  // the keys act as the button
+    EXPECT_EQ(ev.boton, 2);
     EXPECT_TRUE(rec.modals.empty());
 }
 
