@@ -10,6 +10,7 @@
 #include "storage/text.h"
 #include "tsql/compiler.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <filesystem>
@@ -258,8 +259,23 @@ public:
         std::shared_ptr<Cached> cb = compiled(batch);
         BatchResult out;
         ++depth_;
+        size_t i = 0;
         try {
-            for (size_t i = 0; i < cb->batch.statements.size(); ++i) run(*cb, i, params, out);
+            for (; i < cb->batch.statements.size(); ++i) run(*cb, i, params, out);
+        } catch (SqlError& e) {
+            --depth_;
+            // The line of the batch where the failing statement starts: the
+            // statements' texts found one after the other.
+            size_t at = 0;
+            for (size_t k = 0; k <= i && at != std::string_view::npos; ++k) {
+                const std::string& src = cb->batch.statements[k].source;
+                if (src.empty()) continue;
+                size_t found = batch.find(src, at);
+                at = found == std::string_view::npos || k == i ? found : found + src.size();
+            }
+            if (at != std::string_view::npos && e.procedure.empty())
+                e.line = 1 + int(std::count(batch.begin(), batch.begin() + at, '\n'));
+            throw;
         } catch (...) {
             --depth_;
             throw;

@@ -253,14 +253,17 @@ TEST_F(Runtime, ShellPrintsResultsAndErrors) {
     std::istringstream in(
         "INSERT INTO r VALUES (1)\nINSERT INTO r VALUES (2)\ngo\n"
         "SELECT id, CAST(NULL AS int) AS n, CAST(1.5 AS numeric(10,2)) AS m FROM r ORDER BY id\n  GO  \n"
-        "SELECT x FROM no_existe\nGO\n");
+        "SELECT x FROM no_existe\nGO\n"
+        "INSERT INTO r VALUES (3)\n\nINSERT INTO r VALUES (3)\nGO\n");
     std::ostringstream out, err;
     EXPECT_EQ(runShell(*s_, in, out, err), 1);
     EXPECT_EQ(out.str(), "(1 row affected)\n(1 row affected)\nid\tn\tm\n1\tNULL\t1.50\n2\tNULL\t1.50\n");
-    EXPECT_EQ(err.str(), "Msg 208, Level 16, State 1, Line 1\nInvalid object name 'no_existe'.\n");
+    EXPECT_EQ(err.str(), "Msg 208, Level 16, State 1, Line 1\nInvalid object name 'no_existe'.\n"
+                         "Msg 2627, Level 16, State 1, Line 3\nViolation of PRIMARY KEY constraint 'PK_r'. Cannot "
+                         "insert duplicate key in object 'dbo.r'. The duplicate key value is (3).\n");
     std::ostringstream out2, err2;
     EXPECT_EQ(runShell(*s_, "SELECT count(*) AS n FROM r", out2, err2), 0);
-    EXPECT_EQ(out2.str(), "n\n2\n");
+    EXPECT_EQ(out2.str(), "n\n3\n");
     EXPECT_EQ(err2.str(), "");
 }
 
