@@ -1,6 +1,6 @@
 // Engine benchmarks, in one run:
-//  - compile rate: the program's SQL texts (the acceptance corpus beside the
-//    sources, or KDM_CORPUS) compiled against the full main schema;
+//  - compile rate: the program's SQL texts (tests/data/sql-corpus, or the file
+//    named by KDM_CORPUS) compiled against the full main schema;
 //  - a cached statement through Session::execute against the same query
 //    prepared directly on SQLite, on the same data (goal: at most 1.1x).
 // Prints both figures at the end.
@@ -64,8 +64,8 @@ struct Fixture {
     void loadTexts() {
         const char* env = std::getenv("KDM_CORPUS");
         fs::path corpus = env ? fs::path(env)
-                              : fs::path(__FILE__).parent_path().parent_path().parent_path() / "shared" /
-                                    "sql-corpus" / "statements.sql";
+                              : fs::path(__FILE__).parent_path().parent_path() / "tests" / "data" / "sql-corpus" /
+                                    "statements.sql";
         std::ifstream in(corpus);
         std::map<std::string, bool> seen;
         std::string line;
