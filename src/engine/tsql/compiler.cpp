@@ -82,6 +82,7 @@ std::vector<CompiledStatement> Emitter::statement(const Stmt& s) {
     case StmtType::Delete: out = remove(static_cast<const DeleteStmt&>(s)); break;
     case StmtType::Exec: out = exec(static_cast<const ExecStmt&>(s)); break;
     case StmtType::CreateTable: out = createTable(static_cast<const CreateTableStmt&>(s)); break;
+    case StmtType::AlterTable: out = alterTable(static_cast<const AlterTableStmt&>(s)); break;
     case StmtType::CreateIndex: out = createIndex(static_cast<const CreateIndexStmt&>(s)); break;
     case StmtType::CreateView: out = createView(static_cast<const CreateViewStmt&>(s)); break;
     case StmtType::Drop: out = drop(static_cast<const DropStmt&>(s)); break;

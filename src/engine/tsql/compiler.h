@@ -18,7 +18,11 @@ struct CatalogColumn {
     SqlType type;
     bool nullable = true;
     bool identity = false;
-    std::string defaultSql;   // emitted SQLite default expression, empty when none
+    // Emitted SQLite default expression, empty when none. A computed column
+    // keeps its generated-column clause here instead ("AS (expr) VIRTUAL"),
+    // so the catalogue records both in the one text it stores per column.
+    std::string defaultSql;
+    bool computed() const { return defaultSql.rfind("AS (", 0) == 0; }
 };
 
 struct CatalogTable {

@@ -36,6 +36,8 @@ std::string objectName(const NameParts& parts) {
 }
 
 std::string ResolvedColumn::sql() const {
+    // a source without an alias is a table's own row (computed columns)
+    if (source->sqlAlias.empty()) return quoteId(column->name);
     return quoteId(source->sqlAlias) + "." + quoteId(column->name);
 }
 

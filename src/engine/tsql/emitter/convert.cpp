@@ -3,6 +3,7 @@
 // a column. Literals are folded at compile time where the result is certain.
 #include "emitter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace engine::tsql {
@@ -82,6 +83,46 @@ std::string textKind(const SqlType& t) {
 
 int textLength(const SqlType& t) {
     return (t.base == "text" || t.base == "ntext") ? -1 : t.length;
+}
+
+// A number literal written to an integer or numeric(p,s) column, converted
+// here when it is plain digits that fit: numeric rounds half away from zero
+// at its scale. "" otherwise, and the runtime conversion checks the value
+// (and reports an overflow) when the statement runs.
+std::string foldNumber(const std::string& lit, const SqlType& to) {
+    if (lit.empty() || lit.find_first_not_of("0123456789.") != std::string::npos ||
+        lit.find('.') != lit.rfind('.'))
+        return "";
+    Family f = familyOf(to);
+    size_t dot = lit.find('.');
+    std::string whole = lit.substr(0, dot), frac = dot == std::string::npos ? "" : lit.substr(dot + 1);
+    size_t scale = f == Family::Numeric ? size_t(std::max(to.scale, 0)) : 0;
+    if (f == Family::Int && !frac.empty()) return "";
+    bool up = frac.size() > scale && frac[scale] >= '5';
+    frac.resize(scale, '0');
+    std::string digits = whole + frac;
+    if (up) {
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+        if (i == 0) digits.insert(0, "1");
+        else ++digits[i - 1];
+    }
+    whole = digits.substr(0, digits.size() - scale);
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    if (f == Family::Numeric) {
+        if (int(whole.size()) > to.precision - to.scale) return "";
+        return (whole.empty() ? "0" : whole) + (scale ? "." + digits.substr(digits.size() - scale) : "");
+    }
+    static const std::pair<const char*, const char*> limits[] = {
+        {"tinyint", "255"}, {"smallint", "32767"}, {"int", "2147483647"}, {"bigint", "9223372036854775807"}};
+    for (const auto& [base, max] : limits) {
+        std::string m = max;
+        if (to.base == base) {
+            if (whole.size() > m.size() || (whole.size() == m.size() && whole > m)) return "";
+            return whole.empty() ? "0" : whole;
+        }
+    }
+    return "";
 }
 
 std::string intRangeCheck(const std::string& sql, const SqlType& to) {
@@ -335,10 +376,18 @@ std::string Emitter::forWrite(const Typed& v, const SqlType& to) {
         if (fv == Family::Text || fv == Family::Unknown) return "tsql_to_int(" + v.sql + ", '" + to.base + "')";
         if (fv == Family::Numeric || fv == Family::Float)
             return to.base == "bigint" ? "CAST(" + v.sql + " AS INTEGER)" : intRangeCheck("CAST(" + v.sql + " AS INTEGER)", to);
+        if (v.lit == Typed::Lit::Number) {
+            std::string folded = foldNumber(v.value, to);
+            if (!folded.empty()) return folded;
+        }
         if (precedence(v.type) > precedence(to) || v.lit == Typed::Lit::Number) return intRangeCheck(v.sql, to);
         return v.sql;
     case Family::Numeric:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
+        if (v.lit == Typed::Lit::Number) {
+            std::string folded = foldNumber(v.value, to);
+            if (!folded.empty()) return folded;
+        }
         return "tsql_to_numeric(" + v.sql + ", " + std::to_string(to.precision) + ", " + std::to_string(to.scale) + ")";
     case Family::Float:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);

@@ -1,7 +1,10 @@
-// CREATE TABLE / INDEX / VIEW and DROP, with the catalogue entries the
-// runtime records. Text columns use the TSQL collation; an IDENTITY column
-// becomes SQLite's rowid, so the declared primary key turns into a unique key.
+// CREATE TABLE / INDEX / VIEW, ALTER TABLE ADD and DROP, with the catalogue
+// entries the runtime records. Text columns use the TSQL collation; an
+// IDENTITY column becomes SQLite's rowid, so the declared primary key turns
+// into a unique key; a computed column becomes a generated column.
 #include "emitter.h"
+
+#include <cstdlib>
 
 namespace engine::tsql {
 
@@ -34,7 +37,42 @@ std::string columnList(const std::vector<std::string>& cols) {
     return out + ")";
 }
 
+// The SQLite definition of a column other than an IDENTITY one.
+std::string columnSql(const CatalogColumn& c) {
+    std::string def = quoteId(c.name) + " " + storageType(c.type);
+    if (c.computed()) return def + " GENERATED ALWAYS " + c.defaultSql;
+    if (!c.nullable) def += " NOT NULL";
+    if (!c.defaultSql.empty()) def += " DEFAULT (" + c.defaultSql + ")";
+    return def;
+}
+
+// SQLite adds a column to a table with rows only when its default is a
+// constant: a number, a quoted text or NULL.
+bool isConstant(const std::string& sql) {
+    if (sql.empty() || sql == "NULL") return true;
+    if (sql.size() >= 2 && sql.front() == '\'' && sql.back() == '\'') {
+        for (size_t i = 1; i + 1 < sql.size(); ++i)
+            if (sql[i] == '\'' && sql[++i] != '\'') return false;
+        return true;
+    }
+    char* end = nullptr;
+    std::strtod(sql.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool hasSubquery(const Expr& e) {
+    if (e.sub) return true;
+    for (const ExprP& a : e.args)
+        if (a && hasSubquery(*a)) return true;
+    return false;
+}
+
 }  // namespace
+
+void refused(const std::string& construct) {
+    throw SqlError(40517, "Keyword or statement option '" + construct +
+                              "' is not supported in this version of SQL Server.");
+}
 
 std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
     std::string name = objectName(s.name);
@@ -55,11 +93,7 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
             if (sameName(o.name, d.name))
                 throw SqlError(2705, "Column names in each table must be unique. Column name '" + d.name +
                                          "' in table '" + name + "' is specified more than once.");
-        CatalogColumn c;
-        c.name = d.name;
-        c.type = d.type;
-        c.nullable = d.nullable != 0 && !d.primaryKey && !d.identity;
-        c.identity = d.identity;
+        CatalogColumn c = column(d);
         if (d.identity) {
             if (identity)
                 throw SqlError(2744, "Multiple identity columns specified for table '" + name +
@@ -73,13 +107,13 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
                                       "this version of SQL Server.");
             identity = &d;
         }
-        if (d.defaultValue) {
-            Scope empty;
-            Typed v = expr(*d.defaultValue, empty);
-            c.defaultSql = forWrite(v, d.type);
-        }
         table.columns.push_back(std::move(c));
     }
+    std::vector<CatalogColumn> stored;
+    for (size_t i = 0; i < s.columns.size(); ++i)
+        if (!s.columns[i].computed) stored.push_back(table.columns[i]);
+    for (size_t i = 0; i < s.columns.size(); ++i)
+        if (s.columns[i].computed) computeColumn(table.columns[i], s.columns[i], name, stored);
     // Keys: inline and table constraints.
     for (const ColumnDef& d : s.columns) {
         if (d.primaryKey) {
@@ -105,7 +139,10 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
     }
     for (const TableConstraint& k : s.constraints) {
         std::vector<std::string> cols;
-        for (const std::string& c : k.columns) cols.push_back(findColumn(c).name);
+        for (const std::string& c : k.columns) {
+            if (k.kind != TableConstraint::Kind::ForeignKey && findColumn(c).computed()) refused("key on a computed column");
+            cols.push_back(findColumn(c).name);
+        }
         if (k.kind == TableConstraint::Kind::PrimaryKey) {
             if (!table.primaryKey.empty())
                 throw SqlError(8110, "Cannot add multiple PRIMARY KEY constraints to table '" + name + "'.");
@@ -127,17 +164,8 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
     }
     if (!table.primaryKey.empty() && table.pkName.empty()) table.pkName = "PK_" + name;
 
-    for (const CatalogColumn& c : table.columns) {
-        std::string def = quoteId(c.name) + " ";
-        if (c.identity) {
-            def += "INTEGER PRIMARY KEY AUTOINCREMENT";
-        } else {
-            def += storageType(c.type);
-            if (!c.nullable) def += " NOT NULL";
-            if (!c.defaultSql.empty()) def += " DEFAULT (" + c.defaultSql + ")";
-        }
-        defs.push_back(std::move(def));
-    }
+    for (const CatalogColumn& c : table.columns)
+        defs.push_back(c.identity ? quoteId(c.name) + " INTEGER PRIMARY KEY AUTOINCREMENT" : columnSql(c));
     bool pkIsIdentity = identity && table.primaryKey.size() == 1 && sameName(table.primaryKey[0], identity->name);
     if (!table.primaryKey.empty() && !pkIsIdentity)
         constraints.push_back("CONSTRAINT " + quoteId(table.pkName) + (identity ? " UNIQUE " : " PRIMARY KEY ") +
@@ -154,6 +182,91 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
     c.createdTable = table;
     catalog_.created(table);
     return {std::move(c)};
+}
+
+// ALTER TABLE ADD: one SQLite ADD COLUMN per column, in one statement so that
+// the runtime runs them in one transaction; the table's new catalogue entry
+// goes back as createdTable, which the runtime records in place of the old.
+std::vector<CompiledStatement> Emitter::alterTable(const AlterTableStmt& s) {
+    std::string name = objectName(s.table);
+    const CatalogTable* t = catalog_.findTable(name);
+    if (!t)
+        throw SqlError(4902, "Cannot find the object \"" + joinName(s.table) +
+                                 "\" because it does not exist or you do not have permissions.");
+    if (t->isView) refused("ALTER TABLE of a view");
+    CatalogTable table = *t;
+    std::vector<CatalogColumn> stored;
+    for (const CatalogColumn& c : table.columns)
+        if (!c.computed()) stored.push_back(c);
+    std::vector<CatalogColumn> added;
+    for (const ColumnDef& d : s.columns) {
+        for (const CatalogColumn& o : table.columns)
+            if (sameName(o.name, d.name))
+                throw SqlError(2705, "Column names in each table must be unique. Column name '" + d.name +
+                                         "' in table '" + table.name + "' is specified more than once.");
+        if (d.identity) refused("ALTER TABLE ADD of an IDENTITY column");
+        if (d.primaryKey || d.unique || !d.references.empty()) refused("ALTER TABLE ADD of a column with a key");
+        if (d.persisted) refused("ALTER TABLE ADD of a PERSISTED column");
+        table.columns.push_back(column(d));
+        if (!d.computed) stored.push_back(table.columns.back());
+    }
+    std::string sql;
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+        const ColumnDef& d = s.columns[i];
+        CatalogColumn& c = table.columns[t->columns.size() + i];
+        if (d.computed) computeColumn(c, d, table.name, stored);
+        else if (!isConstant(c.defaultSql)) refused("ALTER TABLE ADD with a DEFAULT that is not a constant");
+        // SQLite cannot add a NOT NULL column without a default even to an
+        // empty table: refused as SQL Server refuses it for a table with rows.
+        if (!c.nullable && c.defaultSql.empty())
+            throw SqlError(4901, "ALTER TABLE only allows columns to be added that can contain nulls, or have a "
+                                 "DEFAULT definition specified, or the column being added is an identity or timestamp "
+                                 "column, or alternatively if none of the previous conditions are satisfied the table "
+                                 "must be empty to allow addition of this column. Column '" + c.name +
+                                 "' cannot be added to non-empty table '" + table.name +
+                                 "' because it does not satisfy these conditions.");
+        sql += (i ? "; " : "") + std::string("ALTER TABLE ") + quoteId(table.name) + " ADD COLUMN " + columnSql(c);
+        // A nullable column's default is for rows inserted later: the rows
+        // already there read NULL unless WITH VALUES asks for the default.
+        if (c.nullable && !c.computed() && !c.defaultSql.empty() && !d.withValues)
+            sql += "; UPDATE " + quoteId(table.name) + " SET " + quoteId(c.name) + " = NULL";
+    }
+    CompiledStatement c = ddl(std::move(sql));
+    c.createdTable = table;
+    catalog_.created(table);
+    return {std::move(c)};
+}
+
+CatalogColumn Emitter::column(const ColumnDef& d) {
+    CatalogColumn c;
+    c.name = d.name;
+    c.type = d.type;
+    c.nullable = d.nullable != 0 && !d.primaryKey && !d.identity;
+    c.identity = d.identity;
+    if (d.defaultValue) {
+        Scope empty;
+        c.defaultSql = forWrite(expr(*d.defaultValue, empty), d.type);
+    }
+    return c;
+}
+
+// A computed column reads the stored columns of its own row, by bare names as
+// SQLite's generated columns require; its type is its expression's.
+void Emitter::computeColumn(CatalogColumn& c, const ColumnDef& d, const std::string& table,
+                            std::vector<CatalogColumn> stored) {
+    if (hasSubquery(*d.computed))
+        throw SqlError(1046, "Subqueries are not allowed in this context. Only scalar expressions are allowed.");
+    Source self;
+    self.tableName = table;
+    self.exposed = table;
+    self.columns = std::move(stored);
+    Scope scope;
+    scope.add(std::move(self));
+    Typed v = expr(*d.computed, scope);
+    if (!params_.empty()) throw SqlError(137, "Must declare the scalar variable \"" + params_[0] + "\".");
+    c.type = familyOf(v.type) == Family::Null ? intType() : v.type;
+    c.nullable = true;
+    c.defaultSql = "AS (" + v.sql + (d.persisted ? ") STORED" : ") VIRTUAL");
 }
 
 std::vector<CompiledStatement> Emitter::createIndex(const CreateIndexStmt& s) {
@@ -177,7 +290,11 @@ std::vector<CompiledStatement> Emitter::createIndex(const CreateIndexStmt& s) {
 std::vector<CompiledStatement> Emitter::createView(const CreateViewStmt& s) {
     std::string name = objectName(s.name);
     if (catalog_.findTable(name)) alreadyExists(name);
+    // A view's rows have no key order of their own: counted as nested, its
+    // SELECT gets no ORDER BY from a key.
+    ++selectDepth_;
     SelectOut out = select(*s.select, nullptr);
+    --selectDepth_;
     if (!params_.empty())
         throw SqlError(137, "Must declare the scalar variable \"" + params_[0] + "\".");
     CatalogTable view;

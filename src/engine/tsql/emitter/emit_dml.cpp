@@ -28,6 +28,13 @@ const CatalogColumn& tableColumn(const CatalogTable& t, const std::string& name)
                         "inserts columns into a view, column aliasing can conceal the duplication in your code.");
 }
 
+// A computed column takes no value of its own.
+void refuseComputed(const CatalogColumn& c) {
+    if (c.computed())
+        throw SqlError(271, "The column \"" + c.name + "\" cannot be modified because it is either a computed column "
+                            "or is the result of a UNION operator.");
+}
+
 CompiledStatement dml(std::string sql) {
     CompiledStatement c;
     c.kind = StmtKind::Dml;
@@ -42,7 +49,7 @@ std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
     std::vector<const CatalogColumn*> cols;
     if (s.columns.empty()) {
         for (const CatalogColumn& c : t.columns)
-            if (!c.identity) cols.push_back(&c);
+            if (!c.identity && !c.computed()) cols.push_back(&c);
     } else {
         for (const std::string& name : s.columns) {
             const CatalogColumn& c = tableColumn(t, name);
@@ -52,6 +59,7 @@ std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
             if (c.identity)
                 throw SqlError(544, "Cannot insert explicit value for identity column in table '" + t.name +
                                         "' when IDENTITY_INSERT is set to OFF.");
+            refuseComputed(c);
             cols.push_back(&c);
         }
     }
@@ -137,6 +145,7 @@ std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
                 specifiedTwice(col->name);
         done.push_back(col);
         if (col->identity) throw SqlError(8102, "Cannot update identity column '" + col->name + "'.");
+        refuseComputed(*col);
         sql += (i ? ", " : "") + quoteId(col->name) + " = " + forWrite(expr(*set.value, scope), col->type);
     }
     if (!fromSql.empty()) sql += " FROM " + fromSql;

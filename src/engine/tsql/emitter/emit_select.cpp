@@ -1,5 +1,6 @@
 // SELECT: FROM sources, select lists with * expanded, set operators, ORDER BY
-// on names, aliases and ordinals, TOP as LIMIT.
+// on names, aliases and ordinals, TOP as LIMIT. Without ORDER BY, rows come
+// in the primary key order of the first table, as a clustered key gives them.
 #include "emitter.h"
 
 #include <memory>
@@ -23,6 +24,38 @@ SqlType reported(const SqlType& t) {
     if (familyOf(t) == Family::Null) return intType();
     if (familyOf(t) == Family::Unknown) return SqlType{};
     return t;
+}
+
+bool hasAggregate(const Expr& e) {
+    if (e.kind == ExprKind::Func && e.qualifier.empty() &&
+        (e.text == "count" || e.text == "sum" || e.text == "avg" || e.text == "min" || e.text == "max" ||
+         e.text == "count_big"))
+        return true;
+    for (const ExprP& a : e.args)
+        if (a && hasAggregate(*a)) return true;
+    return false;
+}
+
+// ORDER BY the primary key of the query's first table, for a statement's
+// outermost SELECT or a TOP without ORDER BY: SQL Server scans a table in its
+// clustered key order, and callers rely on it (lists of codes shown in order).
+// Nothing for DISTINCT, GROUP BY, aggregates, set operators, views and
+// derived tables, whose order SQL Server does not take from a key either.
+std::string keyOrder(const Select& s, const Scope& scope, const Catalog& catalog, bool outermost) {
+    if (!s.orderBy.empty() || s.specs.size() != 1) return "";
+    const QuerySpec& q = s.specs[0];
+    if (!(outermost || q.top) || q.distinct || !q.groupBy.empty() || q.having || scope.sources().empty())
+        return "";
+    for (const SelectItem& item : q.items)
+        if (item.expr && hasAggregate(*item.expr)) return "";
+    const Source& first = scope.sources().front();
+    if (first.tableName.empty()) return "";
+    const CatalogTable* t = catalog.findTable(first.tableName);
+    if (!t || t->isView || t->primaryKey.empty()) return "";
+    std::string order;
+    for (const std::string& col : t->primaryKey)
+        order += (order.empty() ? "" : ", ") + quoteId(first.sqlAlias) + "." + quoteId(col);
+    return " ORDER BY " + order;
 }
 
 }  // namespace
@@ -90,6 +123,12 @@ std::string Emitter::from(const std::vector<TableRef>& refs, Scope& scope) {
 }
 
 SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliases, const std::vector<SqlType>* castTo) {
+    struct Depth {
+        int& d;
+        explicit Depth(int& v) : d(v) { ++d; }
+        ~Depth() { --d; }
+    } depth(selectDepth_);
+    bool outermost = selectDepth_ == 1;
     std::vector<SpecOut> specs;
     for (const QuerySpec& q : s.specs) {
         SpecOut o;
@@ -232,6 +271,8 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             order += (i ? ", " : "") + term;
         }
         out.sql += " ORDER BY " + order;
+    } else {
+        out.sql += keyOrder(s, *specs[0].scope, catalog_, outermost);
     }
     if (!specs[0].limit.empty()) out.sql += specs[0].limit;
     return out;

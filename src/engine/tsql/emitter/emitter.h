@@ -81,6 +81,10 @@ private:
     std::vector<CompiledStatement> remove(const DeleteStmt& s);
     std::vector<CompiledStatement> exec(const ExecStmt& s);
     std::vector<CompiledStatement> createTable(const CreateTableStmt& s);
+    std::vector<CompiledStatement> alterTable(const AlterTableStmt& s);
+    CatalogColumn column(const ColumnDef& d);
+    void computeColumn(CatalogColumn& c, const ColumnDef& d, const std::string& table,
+                       std::vector<CatalogColumn> stored);
     std::vector<CompiledStatement> createIndex(const CreateIndexStmt& s);
     std::vector<CompiledStatement> createView(const CreateViewStmt& s);
     std::vector<CompiledStatement> drop(const DropStmt& s);
@@ -89,7 +93,11 @@ private:
     const ParamTypes* paramTypes_;
     std::vector<std::string> params_;
     int aliasCounter_ = 0;
+    int selectDepth_ = 0;   // SELECTs being emitted, nested; 1 is a statement's own
 };
+
+// Error 40517 naming a construct this server refuses.
+[[noreturn]] void refused(const std::string& construct);
 
 // Text of a date literal as stored ("YYYY-MM-DD HH:MM:SS[.mmm]"), when it is
 // one of the forms SQL Server reads without a style; false otherwise.

@@ -100,7 +100,7 @@ struct Select {
 };
 
 enum class StmtType {
-    Select, Insert, Update, Delete, Exec, CreateTable, CreateIndex, CreateView, Drop,
+    Select, Insert, Update, Delete, Exec, CreateTable, AlterTable, CreateIndex, CreateView, Drop,
     BeginTran, Commit, Rollback, Nothing
 };
 
@@ -160,8 +160,11 @@ struct ExecStmt : Stmt {
 struct ColumnDef {
     std::string name;
     SqlType type;
+    ExprP computed;              // "name AS (expr)": no type, no constraints
+    bool persisted = false;
     int nullable = -1;           // -1 unspecified, 0 NOT NULL, 1 NULL
     ExprP defaultValue;
+    bool withValues = false;     // ALTER TABLE ADD ... DEFAULT x WITH VALUES
     bool identity = false;
     long long identitySeed = 1, identityStep = 1;
     bool primaryKey = false;
@@ -184,6 +187,13 @@ struct CreateTableStmt : Stmt {
     NameParts name;
     std::vector<ColumnDef> columns;
     std::vector<TableConstraint> constraints;
+};
+
+// ALTER TABLE t ADD col type [...], ...
+struct AlterTableStmt : Stmt {
+    AlterTableStmt() : Stmt(StmtType::AlterTable) {}
+    NameParts table;
+    std::vector<ColumnDef> columns;
 };
 
 struct CreateIndexStmt : Stmt {

@@ -1,4 +1,4 @@
-// CREATE TABLE / INDEX / VIEW and DROP TABLE / VIEW / INDEX.
+// CREATE TABLE / INDEX / VIEW, ALTER TABLE ADD and DROP TABLE / VIEW.
 #include "parser.h"
 
 namespace engine::tsql {
@@ -78,7 +78,12 @@ StmtP Parser::createStatement() {
 ColumnDef Parser::columnDef() {
     ColumnDef c;
     c.name = identifier();
-    if (acceptWord("as")) unsupported("computed column");
+    if (acceptWord("as")) {
+        c.computed = expr();
+        c.persisted = acceptWord("persisted");
+        if (!peek().is(",") && !peek().is(")") && !atEnd()) unsupported("constraint on a computed column");
+        return c;
+    }
     c.type = parseType(false);
     for (;;) {
         if (acceptWord("null")) {
@@ -161,6 +166,31 @@ TableConstraint Parser::tableConstraint(std::string name) {
     if (acceptWord("with")) skipOptions();
     if (peek().isWord("on") && !peek(1).is("(")) { next(); identifier(); }
     return k;
+}
+
+// ALTER TABLE t ADD col type [NULL | NOT NULL] [DEFAULT x [WITH VALUES]], ...
+StmtP Parser::alterStatement() {
+    expectWord("alter");
+    if (!acceptWord("table")) {
+        if (peek().kind == Tok::Word) unsupported("ALTER " + peek().text);
+        fail();
+    }
+    auto s = std::make_unique<AlterTableStmt>();
+    s->table = multiPartName();
+    if (!acceptWord("add")) {
+        if (peek().kind == Tok::Word) unsupported("ALTER TABLE " + peek().text);
+        fail();
+    }
+    do {
+        for (const char* w : {"constraint", "primary", "unique", "foreign", "check", "default"})
+            if (peek().isWord(w)) unsupported("ALTER TABLE ADD " + peek().text);
+        s->columns.push_back(columnDef());
+        if (acceptWord("with")) {
+            expectWord("values");
+            s->columns.back().withValues = true;
+        }
+    } while (acceptOp(","));
+    return s;
 }
 
 StmtP Parser::dropStatement() {

@@ -132,6 +132,7 @@ StmtP Parser::statement(bool first) {
     if (t.isWord("exec") || t.isWord("execute")) return execStatement(false);
     if (t.isWord("create")) return createStatement();
     if (t.isWord("drop")) return dropStatement();
+    if (t.isWord("alter")) return alterStatement();
     if (t.isWord("begin") || t.isWord("commit") || t.isWord("rollback")) return transactionStatement();
     if (t.isWord("set") && peek(1).isWord("nocount") && (peek(2).isWord("on") || peek(2).isWord("off"))) {
         next(); next(); next();
@@ -140,7 +141,7 @@ StmtP Parser::statement(bool first) {
     if (first && isIdentifier(t)) return execStatement(true);
     if (t.kind == Tok::Word) {
         static const char* refused[] = {"declare", "if", "while", "print", "raiserror", "return", "set",
-                                        "with", "merge", "truncate", "alter", "goto", "use", "save"};
+                                        "with", "merge", "truncate", "goto", "use", "save"};
         for (const char* w : refused)
             if (t.isWord(w)) unsupported(foldName(t.text));
     }

@@ -48,6 +48,7 @@ private:
     StmtP execStatement(bool bare);
     StmtP createStatement();
     StmtP dropStatement();
+    StmtP alterStatement();
     StmtP transactionStatement();
     void targetHints();
     void dmlTail(std::vector<TableRef>& from, ExprP& where);
