@@ -456,18 +456,32 @@ void Recordset::SetFilter(const QString& criteria) {
     rebuildView();
 }
 
-void Recordset::SetSort(const QString& sort) {
-    requireOpen();
-    const QStringList parts = sort.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
+namespace {
+
+// "col [ASC|DESC], ..." as (column name, descending) pairs.
+std::vector<std::pair<QString, bool>> sortKeys(const QString& sort) {
+    std::vector<std::pair<QString, bool>> keys;
+    for (const QString& part : sort.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         QStringList words = part.simplified().split(QLatin1Char(' '));
+        bool desc = false;
         if (words.size() == 2 && (words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
-                                  words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0))
+                                  words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)) {
+            desc = words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
             words.removeLast();
+        }
         QString n = words.join(QLatin1Char(' '));
         if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
-        if (fieldIndex(n) < 0) throw Error(err::ItemNotFound, err::text(err::ItemNotFound));
+        keys.emplace_back(n, desc);
     }
+    return keys;
+}
+
+}  // namespace
+
+void Recordset::SetSort(const QString& sort) {
+    requireOpen();
+    for (const auto& key : sortKeys(sort))
+        if (fieldIndex(key.first) < 0) throw Error(err::ItemNotFound, err::text(err::ItemNotFound));
     sort_ = sort.trimmed();
     rebuildView();
 }
@@ -491,18 +505,7 @@ void Recordset::rebuildView() {
     }
     if (hasSort) {
         std::vector<std::pair<int, bool>> keys;  // column, descending
-        for (const QString& part : sort_.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            QStringList words = part.simplified().split(QLatin1Char(' '));
-            bool desc = false;
-            if (words.size() == 2 && (words[1].compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
-                                      words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)) {
-                desc = words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-                words.removeLast();
-            }
-            QString n = words.join(QLatin1Char(' '));
-            if (n.startsWith(QLatin1Char('[')) && n.endsWith(QLatin1Char(']'))) n = n.mid(1, n.size() - 2);
-            keys.emplace_back(fieldIndex(n), desc);
-        }
+        for (const auto& [name, desc] : sortKeys(sort_)) keys.emplace_back(fieldIndex(name), desc);
         const Data& d = *d_;
         std::stable_sort(v->begin(), v->end(), [&](int a, int b) {
             for (const auto& [col, desc] : keys) {
