@@ -9,9 +9,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLockFile>
-#include <QTimer>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -37,11 +38,14 @@ void paso(F&& f) {
     }
 }
 
+// Waits while the screen keeps repainting.
 void esperar(int ms) {
-    if (ms <= 0) return;
-    QEventLoop bucle;
-    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
-    bucle.exec();
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!reloj.hasExpired(ms)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
 }
 
 }  // namespace
