@@ -234,3 +234,15 @@ TEST_F(frmBuscadorBD, ExportWritesTheWorkbookLayout) {
         << hoja.toStdString();
     EXPECT_TRUE(hoja.contains("<pageSetup paperSize=\"1\" orientation=\"portrait\""));
 }
+
+TEST_F(frmBuscadorBD, LaterResizesWidenColumnsByTheirFieldNames) {
+    const QFontMetrics fm(f.adgAyuda->font());
+    const int w0 = fm.horizontalAdvance(f.lista()->fieldName(0)), w1 = fm.horizontalAdvance(f.lista()->fieldName(1));
+    f.resize(600, 400);  // the first resize keeps the load widths
+    f.show();
+    f.resize(700, 420);
+    QApplication::processEvents();
+    EXPECT_EQ(f.adgAyuda->columnWidth(0), 3 * w0);
+    EXPECT_EQ(f.adgAyuda->columnWidth(1), 6 * w1);
+    f.hide();
+}
