@@ -67,6 +67,16 @@ bool hasSubquery(const Expr& e) {
     return false;
 }
 
+// A column of the expression that is itself computed, or nullptr.
+const Expr* computedReference(const Expr& e, const std::vector<CatalogColumn>& columns) {
+    if (e.kind == ExprKind::Column)
+        for (const CatalogColumn& c : columns)
+            if (c.computed() && sameName(c.name, e.text)) return &e;
+    for (const ExprP& a : e.args)
+        if (const Expr* r = a ? computedReference(*a, columns) : nullptr) return r;
+    return nullptr;
+}
+
 }  // namespace
 
 void refused(const std::string& construct) {
@@ -109,11 +119,13 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
         }
         table.columns.push_back(std::move(c));
     }
-    std::vector<CatalogColumn> stored;
-    for (size_t i = 0; i < s.columns.size(); ++i)
+    std::vector<CatalogColumn> stored, marked = table.columns;
+    for (size_t i = 0; i < s.columns.size(); ++i) {
         if (!s.columns[i].computed) stored.push_back(table.columns[i]);
+        else marked[i].defaultSql = "AS ()";
+    }
     for (size_t i = 0; i < s.columns.size(); ++i)
-        if (s.columns[i].computed) computeColumn(table.columns[i], s.columns[i], name, stored);
+        if (s.columns[i].computed) computeColumn(table.columns[i], s.columns[i], name, stored, marked);
     // Keys: inline and table constraints.
     for (const ColumnDef& d : s.columns) {
         if (d.primaryKey) {
@@ -198,7 +210,7 @@ std::vector<CompiledStatement> Emitter::alterTable(const AlterTableStmt& s) {
     std::vector<CatalogColumn> stored;
     for (const CatalogColumn& c : table.columns)
         if (!c.computed()) stored.push_back(c);
-    std::vector<CatalogColumn> added;
+    std::vector<CatalogColumn> marked = table.columns;
     for (const ColumnDef& d : s.columns) {
         for (const CatalogColumn& o : table.columns)
             if (sameName(o.name, d.name))
@@ -208,13 +220,15 @@ std::vector<CompiledStatement> Emitter::alterTable(const AlterTableStmt& s) {
         if (d.primaryKey || d.unique || !d.references.empty()) refused("ALTER TABLE ADD of a column with a key");
         if (d.persisted) refused("ALTER TABLE ADD of a PERSISTED column");
         table.columns.push_back(column(d));
+        marked.push_back(table.columns.back());
         if (!d.computed) stored.push_back(table.columns.back());
+        else marked.back().defaultSql = "AS ()";
     }
     std::string sql;
     for (size_t i = 0; i < s.columns.size(); ++i) {
         const ColumnDef& d = s.columns[i];
         CatalogColumn& c = table.columns[t->columns.size() + i];
-        if (d.computed) computeColumn(c, d, table.name, stored);
+        if (d.computed) computeColumn(c, d, table.name, stored, marked);
         else if (!isConstant(c.defaultSql)) refused("ALTER TABLE ADD with a DEFAULT that is not a constant");
         // SQLite cannot add a NOT NULL column without a default even to an
         // empty table: refused as SQL Server refuses it for a table with rows.
@@ -253,9 +267,12 @@ CatalogColumn Emitter::column(const ColumnDef& d) {
 // A computed column reads the stored columns of its own row, by bare names as
 // SQLite's generated columns require; its type is its expression's.
 void Emitter::computeColumn(CatalogColumn& c, const ColumnDef& d, const std::string& table,
-                            std::vector<CatalogColumn> stored) {
+                            std::vector<CatalogColumn> stored, const std::vector<CatalogColumn>& all) {
     if (hasSubquery(*d.computed))
         throw SqlError(1046, "Subqueries are not allowed in this context. Only scalar expressions are allowed.");
+    if (const Expr* r = computedReference(*d.computed, all))
+        throw SqlError(1759, "Computed column '" + r->text + "' in table '" + table +
+                                 "' is not allowed to be used in another computed-column definition.");
     Source self;
     self.tableName = table;
     self.exposed = table;

@@ -83,8 +83,9 @@ private:
     std::vector<CompiledStatement> createTable(const CreateTableStmt& s);
     std::vector<CompiledStatement> alterTable(const AlterTableStmt& s);
     CatalogColumn column(const ColumnDef& d);
+    // stored: the columns it may read; all: every column, computed ones marked
     void computeColumn(CatalogColumn& c, const ColumnDef& d, const std::string& table,
-                       std::vector<CatalogColumn> stored);
+                       std::vector<CatalogColumn> stored, const std::vector<CatalogColumn>& all);
     std::vector<CompiledStatement> createIndex(const CreateIndexStmt& s);
     std::vector<CompiledStatement> createView(const CreateViewStmt& s);
     std::vector<CompiledStatement> drop(const DropStmt& s);
