@@ -41,9 +41,8 @@ int runShell(Session& session, std::string_view batch, std::ostream& out, std::o
         return 0;
     } catch (const SqlError& e) {
         out.flush();
-        err << "Msg " << e.number() << ", Level " << e.severity() << ", State " << e.state();
-        if (!e.procedure.empty()) err << ", Procedure " << e.procedure;
-        err << ", Line " << e.line << '\n' << e.what() << '\n';
+        // One line per error: "Msg <number>, Level <severity>: <message>".
+        err << "Msg " << e.number() << ", Level " << e.severity() << ": " << e.what() << '\n';
         err.flush();
         return 1;
     }

@@ -15,7 +15,7 @@ std::string formatValue(const Value& v, const SqlType& type);
 // Runs one batch, or every batch of `in` (separated by lines "GO"). Each result set is printed
 // tab-separated (a header line of column names, then the rows), then the
 // "(N rows affected)" lines; an error goes to err as
-// "Msg <n>, Level 16, State 1, Line 1" and the message on the next line, and
+// "Msg <n>, Level <severity>: <message>" on one line, and
 // the next batch still runs. Returns 0 when every batch succeeded, 1 otherwise.
 int runShell(Session& session, std::string_view batch, std::ostream& out, std::ostream& err);
 int runShell(Session& session, std::istream& in, std::ostream& out, std::ostream& err);

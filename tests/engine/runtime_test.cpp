@@ -258,8 +258,8 @@ TEST_F(Runtime, ShellPrintsResultsAndErrors) {
     std::ostringstream out, err;
     EXPECT_EQ(runShell(*s_, in, out, err), 1);
     EXPECT_EQ(out.str(), "(1 row affected)\n(1 row affected)\nid\tn\tm\n1\tNULL\t1.50\n2\tNULL\t1.50\n");
-    EXPECT_EQ(err.str(), "Msg 208, Level 16, State 1, Line 1\nInvalid object name 'no_existe'.\n"
-                         "Msg 2627, Level 16, State 1, Line 3\nViolation of PRIMARY KEY constraint 'PK_r'. Cannot "
+    EXPECT_EQ(err.str(), "Msg 208, Level 16: Invalid object name 'no_existe'.\n"
+                         "Msg 2627, Level 16: Violation of PRIMARY KEY constraint 'PK_r'. Cannot "
                          "insert duplicate key in object 'dbo.r'. The duplicate key value is (3).\n");
     std::ostringstream out2, err2;
     EXPECT_EQ(runShell(*s_, "SELECT count(*) AS n FROM r", out2, err2), 0);
