@@ -17,7 +17,26 @@ ReportList::ReportList(QWidget* parent) : QTreeWidget(parent) {
     connect(header(), &QHeaderView::sectionClicked, this, &ReportList::ColumnClick);
 }
 
+void ReportList::setAnchosRelativos(const QList<double>& fractions) {
+    fracciones_ = fractions;
+    aplicarAnchos();
+    if (isVisible()) fracciones_.clear();
+}
+
+void ReportList::aplicarAnchos() {
+    const int width = isVisible() ? viewport()->width() : this->width();
+    for (int c = 0; c < columnCount() && c < fracciones_.size(); ++c) setColumnWidth(c, int(width * fracciones_[c]));
+}
+
+void ReportList::showEvent(QShowEvent* e) {
+    QTreeWidget::showEvent(e);
+    if (fracciones_.isEmpty()) return;
+    aplicarAnchos();
+    fracciones_.clear();
+}
+
 void ReportList::limpiarColumnas() {
+    fracciones_.clear();
     setColumnCount(0);
     setHeaderLabels({});
 }
@@ -106,8 +125,12 @@ void clsListAdmin::InicializarLista(widgets::ReportList* lvwList, const QStringL
                                     int IDView) {
     lvwList->limpiarColumnas();
     const int width = lvwList->width();
-    for (int i = 0; i < aColumnTitle.size() - 1; ++i)
+    QList<double> fractions;
+    for (int i = 0; i < aColumnTitle.size() - 1; ++i) {
         lvwList->agregarColumna(aColumnTitle[i], int(width * aColumnWidth.value(i)), aColumnAlign.value(i));
+        fractions << aColumnWidth.value(i);
+    }
+    lvwList->setAnchosRelativos(fractions);
     lvwList->setVista(IDView);
     lvwList->setFullRowSelect(true);
 }

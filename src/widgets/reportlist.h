@@ -17,6 +17,9 @@ public:
     void limpiarColumnas();
     // Adds a column; alignment 0 left, 1 right, 2 centre.
     void agregarColumna(const QString& title, int widthPx, int alignment = 0);
+    // Column widths as fractions of the list's width. A list that is not on
+    // screen yet takes them again when it is first shown, at its real width.
+    void setAnchosRelativos(const QList<double>& fractions);
     void setVista(int view);
     int vista() const { return view_; }
     void setFullRowSelect(bool on);
@@ -41,7 +44,12 @@ public:
 signals:
     void ColumnClick(int column);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void aplicarAnchos();
+    QList<double> fracciones_;
     int view_ = Reporte;
     bool fullRow_ = false;
     bool checkboxes_ = false;

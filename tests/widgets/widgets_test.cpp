@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace widgets;
@@ -104,6 +105,26 @@ TEST(ReportList, InicializarListaUsesAllButTheLastElement) {
     // A second set-up replaces the columns.
     ListAdmin().InicializarLista(&l, {"A", "B", ""}, {0.5, 0.5, 0}, {0, 0, 0}, 3);
     EXPECT_EQ(l.columnCount(), 2);
+}
+
+TEST(ReportList, ListSetUpBeforeItIsShownTakesItsRealWidthOnShow) {
+    QWidget ventana;
+    auto* l = new ReportList(&ventana);
+    auto* lay = new QVBoxLayout(&ventana);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(l);
+    ventana.resize(600, 300);
+    ListAdmin().InicializarLista(l, {"Código", "Descripción", ""}, {0.25, 0.5, 0}, {0, 0, 0}, ReportList::Reporte);
+    ventana.show();
+    const int ancho = l->viewport()->width();
+    ASSERT_GT(ancho, 300);
+    EXPECT_EQ(l->columnWidth(0), int(ancho * 0.25));
+    EXPECT_EQ(l->columnWidth(1), int(ancho * 0.5));
+    // Once shown, the user's own column widths are left alone.
+    l->setColumnWidth(0, 40);
+    ventana.hide();
+    ventana.show();
+    EXPECT_EQ(l->columnWidth(0), 40);
 }
 
 TEST(ReportList, CheckBoxesAndTexts) {
