@@ -24,7 +24,7 @@ void ReportList::setAnchosRelativos(const QList<double>& fractions) {
 }
 
 void ReportList::aplicarAnchos() {
-    const int width = isVisible() ? viewport()->width() : this->width();
+    const int width = this->width();
     for (int c = 0; c < columnCount() && c < fracciones_.size(); ++c) setColumnWidth(c, int(width * fracciones_[c]));
 }
 
@@ -124,10 +124,9 @@ void clsListAdmin::InicializarLista(widgets::ReportList* lvwList, const QStringL
                                     const QList<double>& aColumnWidth, const QList<int>& aColumnAlign,
                                     int IDView) {
     lvwList->limpiarColumnas();
-    const int width = lvwList->width();
     QList<double> fractions;
     for (int i = 0; i < aColumnTitle.size() - 1; ++i) {
-        lvwList->agregarColumna(aColumnTitle[i], int(width * aColumnWidth.value(i)), aColumnAlign.value(i));
+        lvwList->agregarColumna(aColumnTitle[i], 0, aColumnAlign.value(i));
         fractions << aColumnWidth.value(i);
     }
     lvwList->setAnchosRelativos(fractions);

@@ -116,7 +116,7 @@ TEST(ReportList, ListSetUpBeforeItIsShownTakesItsRealWidthOnShow) {
     ventana.resize(600, 300);
     ListAdmin().InicializarLista(l, {"Código", "Descripción", ""}, {0.25, 0.5, 0}, {0, 0, 0}, ReportList::Reporte);
     ventana.show();
-    const int ancho = l->viewport()->width();
+    const int ancho = l->width();
     ASSERT_GT(ancho, 300);
     EXPECT_EQ(l->columnWidth(0), int(ancho * 0.25));
     EXPECT_EQ(l->columnWidth(1), int(ancho * 0.5));
