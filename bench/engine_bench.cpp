@@ -5,10 +5,10 @@
 //    prepared directly on SQLite, on the same data (goal: at most 1.1x).
 // Prints both figures at the end.
 #include "engine/catalog.h"
-#include "engine/schema/schema.h"
+#include "schema/schema.h"
 #include "engine/server.h"
 #include "engine/storage/sqlite.h"
-#include "engine/tsql/compiler.h"
+#include "tsql/compiler.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

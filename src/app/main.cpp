@@ -2,11 +2,13 @@
 // (--home DIR, KORDALMEN_HOME, or the executable's folder), then the windows.
 #include "core/inicio.h"
 #include "handover.h"
+#include "procedures/procedures.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    engine::registerAllProcedures();   // the embedded server's procedures
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),

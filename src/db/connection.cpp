@@ -1,6 +1,6 @@
 #include "connection.h"
 
-#include "engine/schema/appfolder.h"
+#include "schema/appfolder.h"
 #include "engine/server.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "recordset.h"
 
 #include "connection.h"
-#include "engine/value.h"
+#include "values/value.h"
 
 #include <QHash>
 #include <algorithm>

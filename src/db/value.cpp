@@ -1,6 +1,6 @@
 #include "value.h"
 
-#include "engine/value.h"
+#include "values/value.h"
 
 #include <QRegularExpression>
 #include <cmath>

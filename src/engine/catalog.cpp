@@ -3,12 +3,11 @@
 #include "catalog.h"
 
 #include "storage/sqlite.h"
-#include "storage/text.h"
-#include "tsql/binder/scope.h"
+#include "values/text.h"
+#include "values/quote.h"
 
 namespace engine {
 
-using tsql::quoteText;
 
 std::string SchemaCatalog::key(std::string_view name) { return storage::nameKey(name); }
 
@@ -55,21 +54,21 @@ void duplicateTriggers(sqlite3* db, const std::string& tableName, const std::vec
     if (cols.empty()) return;
     std::string match, changed, shown;
     for (size_t i = 0; i < cols.size(); ++i) {
-        std::string c = tsql::quoteId(cols[i]);
+        std::string c = quoteId(cols[i]);
         match += (i ? " AND " : "") + c + " IS NEW." + c;
         changed += (i ? " OR " : "") + std::string("NEW.") + c + " IS NOT OLD." + c;
         shown += (i ? " || ', ' || " : "") + std::string("ifnull(NEW.") + c + ", 'NULL')";
     }
     std::string message = quoteText(messageHead + "The duplicate key value is (") + " || " + shown + " || ').'";
-    std::string table = tsql::quoteId(tableName);
+    std::string table = quoteId(tableName);
     std::string raise = " BEGIN SELECT tsql_raise(" + std::to_string(number) + ", " + message + "); END;";
-    storage::exec(db, "DROP TRIGGER IF EXISTS " + tsql::quoteId(base + "_i") + "; DROP TRIGGER IF EXISTS " +
-                          tsql::quoteId(base + "_u"));
-    storage::exec(db, "CREATE TRIGGER " + tsql::quoteId(base + "_i") + " BEFORE INSERT ON " + table +
+    storage::exec(db, "DROP TRIGGER IF EXISTS " + quoteId(base + "_i") + "; DROP TRIGGER IF EXISTS " +
+                          quoteId(base + "_u"));
+    storage::exec(db, "CREATE TRIGGER " + quoteId(base + "_i") + " BEFORE INSERT ON " + table +
                           " FOR EACH ROW WHEN EXISTS (SELECT 1 FROM " + table + " WHERE " + match + ")" + raise);
     std::string cl;
-    for (size_t i = 0; i < cols.size(); ++i) cl += (i ? ", " : "") + tsql::quoteId(cols[i]);
-    storage::exec(db, "CREATE TRIGGER " + tsql::quoteId(base + "_u") + " BEFORE UPDATE OF " + cl + " ON " + table +
+    for (size_t i = 0; i < cols.size(); ++i) cl += (i ? ", " : "") + quoteId(cols[i]);
+    storage::exec(db, "CREATE TRIGGER " + quoteId(base + "_u") + " BEFORE UPDATE OF " + cl + " ON " + table +
                           " FOR EACH ROW WHEN (" + changed + ") AND EXISTS (SELECT 1 FROM " + table + " WHERE " +
                           match + " AND rowid <> OLD.rowid)" + raise);
 }

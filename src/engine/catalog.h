@@ -2,7 +2,7 @@
 // The names the compiler binds against: tables and columns kept in two
 // metadata tables of each database file (__kdm_tables, __kdm_columns), and
 // the procedures and server functions of the registry.
-#include "procs/registry.h"
+#include "registry.h"
 #include "tsql/compiler.h"
 
 #include <map>

@@ -3,11 +3,11 @@
 #include "server.h"
 
 #include "catalog.h"
-#include "procs/registry.h"
-#include "storage/convert.h"
+#include "registry.h"
+#include "values/convert.h"
 #include "storage/functions.h"
 #include "storage/sqlite.h"
-#include "storage/text.h"
+#include "values/text.h"
 #include "tsql/compiler.h"
 
 #include <algorithm>
@@ -69,11 +69,6 @@ sqlite3* openConnection(const ServerState& st, bool create) {
     return db;
 }
 
-bool isIntType(const std::string& b) { return b == "int" || b == "smallint" || b == "tinyint" || b == "bigint"; }
-bool isTextType(const std::string& b) {
-    return b == "char" || b == "varchar" || b == "nchar" || b == "nvarchar" || b == "text" || b == "ntext";
-}
-
 // A value handed to a parameter of type t, converted as SQL Server converts
 // an argument: "Error converting data type varchar to int." (8114) on bad text.
 Value convertArg(const Value& v, const SqlType& t) {
@@ -83,7 +78,8 @@ Value convertArg(const Value& v, const SqlType& t) {
         return SqlError(8114, std::string("Error converting data type varchar to ") + to + ".");
     };
     using K = Value::Kind;
-    if (isIntType(b)) {
+    const Family fam = familyOf(t);
+    if (fam == Family::Int) {
         if (v.kind() == K::Date) throw SqlError(206, "Operand type clash: datetime is incompatible with " + b);
         int64_t i;
         if (v.kind() == K::Text) {
@@ -100,7 +96,7 @@ Value convertArg(const Value& v, const SqlType& t) {
         storage::checkIntRange(i, b, "expression");
         return Value(i);
     }
-    if (b == "bit") {
+    if (fam == Family::Bit) {
         if (v.kind() == K::Text) {
             try {
                 return Value(storage::textToBit(v.asText()));
@@ -111,7 +107,7 @@ Value convertArg(const Value& v, const SqlType& t) {
         if (v.kind() == K::Date) throw SqlError(206, "Operand type clash: datetime is incompatible with bit");
         return Value(v.asDouble() != 0);
     }
-    if (b == "numeric" || b == "decimal" || b == "money" || b == "smallmoney") {
+    if (fam == Family::Numeric) {
         int p = b == "money" ? 19 : b == "smallmoney" ? 10 : t.precision ? t.precision : 18;
         int s = b == "money" || b == "smallmoney" ? 4 : t.scale;
         if (v.kind() == K::Text) {
@@ -126,7 +122,7 @@ Value convertArg(const Value& v, const SqlType& t) {
         if (v.kind() == K::Date) throw SqlError(206, "Operand type clash: datetime is incompatible with numeric");
         return Value(storage::toNumeric(v.asDouble(), p, s, v.kind() == K::Int ? "int" : "numeric"));
     }
-    if (b == "float" || b == "real") {
+    if (fam == Family::Float) {
         if (v.kind() == K::Text) {
             try {
                 return Value(storage::textToFloat(v.asText()));
@@ -137,7 +133,7 @@ Value convertArg(const Value& v, const SqlType& t) {
         if (v.kind() == K::Date) return Value(storage::dateToNumber(*v.date()));
         return Value(v.asDouble());
     }
-    if (b == "datetime" || b == "smalldatetime" || b == "date" || b == "datetime2") {
+    if (fam == Family::Date) {
         if (v.kind() == K::Date) return v;
         if (v.kind() == K::Text) {
             try {
@@ -148,7 +144,7 @@ Value convertArg(const Value& v, const SqlType& t) {
         }
         return Value(storage::numberToDateTime(v.asDouble()));
     }
-    if (isTextType(b)) {
+    if (fam == Family::Text) {
         std::string s = v.asText();
         if ((b == "char" || b == "nchar") && t.length > 0) {
             size_t n = storage::decodeUtf8(s).size();
@@ -649,17 +645,11 @@ BatchResult SessionImpl::callProcedure(std::string_view name, const std::vector<
 
 namespace {
 
-void registerProceduresOnce() {
-    static std::once_flag once;
-    std::call_once(once, registerAllProcedures);
-}
-
 std::atomic<int> memoryCounter{0};
 
 }  // namespace
 
 std::shared_ptr<Server> Server::open(const std::string& path, const OpenOptions& options) {
-    registerProceduresOnce();
     auto st = std::make_shared<ServerState>();
     st->path = path;
     st->options = options;
@@ -713,7 +703,5 @@ Server::~Server() = default;
 std::unique_ptr<Session> Server::connect() { return std::make_unique<SessionImpl>(impl_->state); }
 
 const std::string& Server::path() const { return impl_->state->path; }
-
-ServerImpl& Server::impl() { return *impl_; }
 
 }  // namespace engine

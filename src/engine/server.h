@@ -1,7 +1,7 @@
 #pragma once
 // The embedded database server: one Server per database file, one Session per
 // connection. Sessions take T-SQL batches and stored-procedure calls.
-#include "value.h"
+#include "values/value.h"
 
 #include <functional>
 #include <map>
@@ -35,7 +35,6 @@ public:
     ~Server();
     std::unique_ptr<Session> connect();
     const std::string& path() const;
-    ServerImpl& impl();
 
 private:
     Server() = default;

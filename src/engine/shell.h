@@ -5,11 +5,15 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 // A value as the shell prints it: NULL, dates in ISO form, bits 1/0,
 // numeric(p,s) with s decimals, float in its shortest form.
+// Splits a script at lines that hold only "GO" (any case, blanks around).
+std::vector<std::string> splitBatches(std::string_view script);
+
 std::string formatValue(const Value& v, const SqlType& type);
 
 // Runs one batch, or every batch of `in` (separated by lines "GO"). Each result set is printed

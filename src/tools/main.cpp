@@ -1,9 +1,10 @@
 // kordalmen-db: creates application folders (empty or with demo data) and
 // opens a T-SQL shell on their databases.
-#include "engine/demo/demo.h"
-#include "engine/schema/appfolder.h"
-#include "engine/schema/schema.h"
+#include "demo/demo.h"
+#include "schema/appfolder.h"
+#include "schema/schema.h"
 #include "engine/shell.h"
+#include "procedures/procedures.h"
 
 #include <chrono>
 #include <cstdio>
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
+    engine::registerAllProcedures();
     Args a;
     if (!parse(argc, argv, a)) {
         std::fputs(kUsage, stderr);

@@ -3,7 +3,7 @@
 // reference data, administrator), made once per test program and copied for
 // each test so that tests never share rows.
 #include "db/connection.h"
-#include "engine/schema/appfolder.h"
+#include "schema/appfolder.h"
 
 #include <QDir>
 #include <QFile>

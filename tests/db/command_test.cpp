@@ -2,7 +2,7 @@
 #include "db/qt_print.h"
 
 #include "db/command.h"
-#include "engine/procs/registry.h"
+#include "engine/registry.h"
 
 namespace {
 

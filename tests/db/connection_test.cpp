@@ -3,7 +3,7 @@
 
 #include "db/command.h"
 #include "db/connection.h"
-#include "engine/procs/registry.h"
+#include "engine/registry.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // Server and Session: procedure calls with output values, atomic calls inside
 // the caller's transaction, server functions, the catalogue on disk, two
 // connections on one file, and the shell.
-#include "engine/procs/registry.h"
+#include "engine/registry.h"
 #include "engine/server.h"
 #include "engine/shell.h"
 

@@ -2,7 +2,7 @@
 // the conversions of Value.
 #include "engine/storage/functions.h"
 #include "engine/storage/sqlite.h"
-#include "engine/value.h"
+#include "values/value.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

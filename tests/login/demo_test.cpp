@@ -8,8 +8,8 @@
 
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
-#include "engine/demo/demo.h"
-#include "engine/schema/appfolder.h"
+#include "demo/demo.h"
+#include "schema/appfolder.h"
 #include "widgets/reportlist.h"
 
 #include <QLineEdit>

@@ -11,8 +11,8 @@
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
 #include "db/error.h"
-#include "engine/schema/appfolder.h"
-#include "engine/security/password.h"
+#include "schema/appfolder.h"
+#include "schema/password.h"
 #include "widgets/reportlist.h"
 
 #include <QAction>

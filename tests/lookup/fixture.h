@@ -2,7 +2,7 @@
 // A real application folder with the embedded databases and a few rows for
 // every list procedure, reached through a connection text as the editors use.
 #include "db/connection.h"
-#include "engine/schema/appfolder.h"
+#include "schema/appfolder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

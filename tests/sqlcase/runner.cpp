@@ -25,8 +25,8 @@
 //
 // Every failure is printed as file:line with the expected and actual result;
 // the exit code is 1 when anything failed.
-#include "engine/procs/registry.h"
-#include "engine/schema/schema.h"
+#include "engine/registry.h"
+#include "schema/schema.h"
 #include "engine/server.h"
 #include "engine/shell.h"
 

@@ -1,10 +1,10 @@
 // kordalmen-db and the application folder: init, its refusals, the demo data
 // set and its logins.
-#include "engine/corpus_reader.h"
-#include "engine/demo/demo.h"
-#include "engine/schema/appfolder.h"
-#include "engine/schema/schema.h"
-#include "engine/security/password.h"
+#include "support/corpus_reader.h"
+#include "demo/demo.h"
+#include "schema/appfolder.h"
+#include "schema/schema.h"
+#include "schema/password.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // back into SqlError(number, message).
 #include "functions.h"
 
-#include "convert.h"
-#include "text.h"
+#include "values/convert.h"
+#include "values/text.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,7 @@
 // Helpers over the SQLite C interface.
 #include "sqlite.h"
 
-#include "convert.h"
-#include "../tsql/binder/scope.h"
+#include "values/convert.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +9,6 @@
 
 namespace engine::storage {
 
-using tsql::quoteText;
 
 namespace {
 
@@ -34,21 +32,28 @@ void splitFailed(std::string_view what, std::string& table, std::vector<std::str
 
 // The unique index of table over exactly these columns, or "".
 std::string uniqueIndexName(sqlite3* db, const std::string& table, const std::vector<std::string>& cols) {
+    // Names are bound, not pasted: the table-valued pragmas take them as arguments.
     sqlite3_stmt* list = nullptr;
-    std::string sql = "SELECT name FROM pragma_index_list(" + quoteText(table) + ") WHERE \"unique\" = 1";
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &list, nullptr) != SQLITE_OK) return {};
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_index_list(?1) WHERE \"unique\" = 1", -1, &list, nullptr) !=
+        SQLITE_OK)
+        return {};
+    sqlite3_bind_text(list, 1, table.data(), int(table.size()), SQLITE_TRANSIENT);
+    sqlite3_stmt* info = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno", -1, &info, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(list);
+        return {};
+    }
     std::string found;
     while (found.empty() && sqlite3_step(list) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(list, 0));
-        sqlite3_stmt* info = nullptr;
-        std::string q = "SELECT name FROM pragma_index_info(" + quoteText(name) + ") ORDER BY seqno";
+        sqlite3_reset(info);
+        sqlite3_bind_text(info, 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
         std::vector<std::string> have;
-        if (sqlite3_prepare_v2(db, q.c_str(), -1, &info, nullptr) == SQLITE_OK)
-            while (sqlite3_step(info) == SQLITE_ROW)
-                have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
-        sqlite3_finalize(info);
+        while (sqlite3_step(info) == SQLITE_ROW)
+            have.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
         if (have == cols && name.rfind("sqlite_autoindex", 0) != 0) found = name;
     }
+    sqlite3_finalize(info);
     sqlite3_finalize(list);
     return found;
 }
@@ -173,14 +178,6 @@ void bindValue(sqlite3_stmt* s, int i, const Value& v) {
 
 namespace {
 
-bool isIntType(const std::string& b) { return b == "int" || b == "smallint" || b == "tinyint" || b == "bigint"; }
-bool isNumberType(const std::string& b) {
-    return b == "numeric" || b == "decimal" || b == "money" || b == "smallmoney" || b == "float" || b == "real";
-}
-bool isDateType(const std::string& b) {
-    return b == "datetime" || b == "smalldatetime" || b == "date" || b == "datetime2";
-}
-
 std::string_view columnText(sqlite3_stmt* s, int i) {
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
     return p ? std::string_view(p, size_t(sqlite3_column_bytes(s, i))) : std::string_view();
@@ -191,21 +188,21 @@ std::string_view columnText(sqlite3_stmt* s, int i) {
 Value columnValue(sqlite3_stmt* s, int i, const SqlType& type) {
     int t = sqlite3_column_type(s, i);
     if (t == SQLITE_NULL) return {};
-    const std::string& b = type.base;
-    if (b == "bit") {
+    const Family f = familyOf(type);
+    if (f == Family::Bit) {
         if (t == SQLITE_TEXT) return Value(textToBit(columnText(s, i)));
         return Value(sqlite3_column_double(s, i) != 0);
     }
-    if (isIntType(b)) {
+    if (f == Family::Int) {
         if (t == SQLITE_INTEGER) return Value(int64_t(sqlite3_column_int64(s, i)));
         if (t == SQLITE_FLOAT) return Value(int64_t(sqlite3_column_double(s, i)));
-    } else if (isNumberType(b)) {
+    } else if (f == Family::Numeric || f == Family::Float) {
         if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return Value(sqlite3_column_double(s, i));
-    } else if (isDateType(b)) {
+    } else if (f == Family::Date) {
         DateTime d;
         if (t == SQLITE_TEXT && parseIsoDateTime(columnText(s, i), d)) return Value(d);
-    } else if (!b.empty()) {
-        return Value(std::string(columnText(s, i)));  // text types
+    } else if (f == Family::Text) {
+        return Value(std::string(columnText(s, i)));
     }
     switch (t) {
     case SQLITE_INTEGER: return Value(int64_t(sqlite3_column_int64(s, i)));

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers over the SQLite C interface: errors as SqlError, binding and
 // reading Values. (Quoting: tsql/binder/scope.h.)
-#include "../value.h"
+#include "values/value.h"
 
 #include <sqlite3.h>
 

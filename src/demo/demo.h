@@ -1,0 +1,38 @@
+#pragma once
+// The demo data set: a Lima restaurant-and-retail business, generated from a
+// fixed seed so that every run gives the same rows. Values are bound as
+// parameters; each table chunk is written in one transaction.
+#include "engine/server.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::demo {
+
+enum class Scale { Small, Large };
+
+struct DemoLogin {
+    std::string login;
+    std::string password;
+    std::string role;
+};
+
+struct DemoSummary {
+    std::vector<DemoLogin> logins;
+    int articles = 0;
+    int suppliers = 0;
+    int clients = 0;
+};
+
+// Login of the administrator that `kordalmen-db demo` creates, and its password.
+DemoLogin demoAdministrator();
+
+// Every demo login (administrator first), as printed by `kordalmen-db demo`.
+std::vector<DemoLogin> demoLogins();
+
+// Fills databases that hold the schema, the reference data and the
+// administrator (Personal_Id "000001"): main business data in `main`, client
+// cards and points in `cards`.
+DemoSummary fillDemo(Session& main, Session& cards, Scale scale);
+
+}  // namespace engine::demo

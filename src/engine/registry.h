@@ -1,0 +1,91 @@
+#pragma once
+// The procedure registry: stored procedures and server functions are C++
+// functions that the business layer registers by name. The runtime knows no
+// procedure by name; it finds them here. Their own SQL goes through the same
+// T-SQL front end, with @name parameters bound as values.
+#include "server.h"
+#include "tsql/compiler.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class ProcContext {
+public:
+    virtual ~ProcContext() = default;
+    // Arguments by position or by parameter name ("@x" or "x", any case),
+    // already converted to the declared type; defaults filled in.
+    virtual const Value& arg(size_t index) const = 0;
+    virtual const Value& arg(std::string_view name) const = 0;
+    virtual void setOutput(std::string_view name, Value v) = 0;
+    // Runs T-SQL inside the caller's session (and its transaction, if any).
+    virtual BatchResult exec(std::string_view sql, const Params& params = {}) = 0;
+    // First result set of exec(), or an empty one.
+    virtual ResultSet query(std::string_view sql, const Params& params = {}) = 0;
+    // A result set handed back to the caller.
+    virtual void addResultSet(ResultSet rs) = 0;
+    virtual void setReturnValue(int v) = 0;
+    virtual Session& session() = 0;
+};
+
+using ProcBody = std::function<void(ProcContext&)>;
+
+struct ProcDef {
+    std::string name;        // without "dbo."; looked up case-insensitively
+    // Declared parameters in T-SQL form, e.g.
+    // "@iAccion int, @cCodMarca char(3), @vDscMarca varchar(50) = '', @cCodNew char(3) OUTPUT"
+    std::string params;
+    ProcBody body;
+};
+
+// Which database a procedure belongs to: Catalog (Main, ClientCard) is
+// declared in server.h, beside OpenOptions::catalog.
+
+// Registers (or replaces) a procedure. Its parameter list is read by the
+// front end's parser (tsql::parseProcParams); throws SqlError when it does
+// not parse or names an unknown type.
+void registerProcedure(Catalog catalog, ProcDef def);
+// One row of a domain's table of procedures: constant data, so a table is
+// ready before any code runs (no order of static initialisation to mind).
+struct ProcRow {
+    const char* name;
+    const char* params;   // T-SQL parameter list
+    void (*body)(ProcContext&);
+};
+// Registers a domain's table of procedures.
+void registerProcedures(Catalog catalog, std::span<const ProcRow> rows);
+
+// Scalar server functions (dbo.GetCodigoNivel): a C++ function that gets the
+// session of the statement that calls it (to read data) and its arguments.
+using ServerFunction = std::function<Value(Session& session, const std::vector<Value>& args)>;
+void registerServerFunction(Catalog catalog, std::string name, SqlType result, int nargs, ServerFunction fn);
+// The name the emitter writes for a server function in SQLite text (the
+// name without "dbo."; SQLite matches function names in any case):
+// "dbo.GetCodigoNivel" -> "GetCodigoNivel".
+std::string serverFunctionSqlName(std::string_view name);
+
+// Lookups of the runtime (names without "dbo.", any case).
+struct ProcEntry {
+    ProcDef def;
+    tsql::ProcSignature signature;
+    std::vector<std::optional<Value>> defaults;   // per parameter; nullopt when none
+};
+const ProcEntry* findProcedure(Catalog catalog, std::string_view name);
+
+struct ServerFunctionEntry {
+    std::string name;
+    SqlType result;
+    int nargs = 0;
+    ServerFunction fn;
+};
+const ServerFunctionEntry* findServerFunction(Catalog catalog, std::string_view name);
+std::vector<const ServerFunctionEntry*> serverFunctions(Catalog catalog);
+// Grows whenever a procedure or function is registered.
+unsigned registryVersion();
+
+}  // namespace engine

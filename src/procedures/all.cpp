@@ -1,0 +1,35 @@
+// Registers every stored procedure and server function of both databases.
+#include "procedures.h"
+
+#include "engine/registry.h"
+
+#include <mutex>
+
+namespace engine {
+
+// One per domain file; each registers its table of procedures.
+void registerCatalogueProcedures();
+void registerListProcedures();
+void registerSecurityProcedures();
+void registerStockProcedures();
+
+namespace {
+
+using DomainRegistration = void (*)();
+constexpr DomainRegistration kDomains[] = {
+    registerCatalogueProcedures,
+    registerListProcedures,
+    registerSecurityProcedures,
+    registerStockProcedures,
+};
+
+}  // namespace
+
+void registerAllProcedures() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (DomainRegistration r : kDomains) r();
+    });
+}
+
+}  // namespace engine

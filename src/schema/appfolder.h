@@ -1,0 +1,52 @@
+#pragma once
+// The application folder: QAV.cfg, Temp/ and, for the embedded engine, the two
+// database files. The embedded engine is named in QAV.cfg by the data source
+// "(embedded)"; the catalogue names the database file in the folder.
+#include "engine/registry.h"
+#include "engine/server.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+inline constexpr const char* kEmbeddedDataSource = "(embedded)";
+inline constexpr const char* kMainCatalogue = "Kordalmen";
+inline constexpr const char* kCardsCatalogue = "KordalmenClientes";
+inline constexpr const char* kEmbeddedLogin = "kordalmen";
+
+// True when a Data Source value names the embedded engine (blanks and case ignored).
+bool isEmbeddedDataSource(std::string_view dataSource);
+
+// File of an embedded database: catalogue "Kordalmen" in home -> "<home>/Kordalmen.db".
+std::string embeddedDatabasePath(const std::string& home, const std::string& catalogue);
+
+// A failure the administrator must see as it is (exit code 2 in kordalmen-db).
+class AppFolderError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Creates home as a ready application folder: Temp/, both database files with
+// schema and reference data, the administrator (Personal_Id "000001") and
+// QAV.cfg (mode 0600) pointing at the embedded databases. Refuses a folder that
+// already holds QAV.cfg or a database file; on any failure removes what it made.
+void initApplicationFolder(const std::string& home, const std::string& adminLogin,
+                           const std::string& adminPassword);
+
+// Removes what initApplicationFolder made in home (QAV.cfg, the database
+// files, an empty Temp/ and home itself when left empty): used when filling a
+// new folder fails, so that a failed demo leaves nothing half made.
+void removeApplicationFolder(const std::string& home);
+
+// Opens an existing embedded database and brings its schema up to date.
+// Throws SqlError when the file is missing or its schema is newer than the program.
+std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Catalog which);
+
+// One value of a Windows initialisation file ("" when the file, section or key
+// is missing); section and key names ignore case.
+std::string readIniValue(const std::string& file, std::string_view section, std::string_view key);
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// T-SQL texts of the schema, batches separated by lines holding only "GO".
+#include "engine/shell.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::schema {
+
+extern const char* const kMainDdl;
+extern const char* const kCardsDdl;
+
+
+// Runs every batch of a script, in order.
+void runScript(Session& session, std::string_view script);
+
+// Reference data of a new database (schema version 1).
+void insertMainReferenceData(Session& session);
+void insertCardsReferenceData(Session& session);
+
+}  // namespace engine::schema

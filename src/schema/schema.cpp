@@ -1,0 +1,132 @@
+#include "schema.h"
+
+#include "password.h"
+#include "ddl.h"
+#include "rows.h"
+
+#include <cctype>
+
+namespace engine {
+
+namespace {
+
+constexpr int kInvalidObject = 208;
+constexpr int kUserError = 50000;
+
+}  // namespace
+
+const std::vector<SchemaStep>& schemaSteps(Catalog which) {
+    static const std::vector<SchemaStep> main = {
+        {1, [](Session& s) {
+             schema::runScript(s, schema::kMainDdl);
+             schema::insertMainReferenceData(s);
+         }},
+    };
+    static const std::vector<SchemaStep> cards = {
+        {1, [](Session& s) {
+             schema::runScript(s, schema::kCardsDdl);
+             schema::insertCardsReferenceData(s);
+         }},
+    };
+    return which == Catalog::Main ? main : cards;
+}
+
+void migrateSchema(Session& session, const std::vector<SchemaStep>& steps) {
+    const int from = schemaVersion(session);
+    for (const SchemaStep& step : steps) {
+        if (step.version <= from) continue;
+        session.beginTransaction();
+        try {
+            // Another program may have run the step since the version was read.
+            if (schemaVersion(session) >= step.version) {
+                session.commit();
+                continue;
+            }
+            step.apply(session);
+            if (step.version == 1) {
+                session.execute("CREATE TABLE __kdm_schema (version int NOT NULL)");
+                session.execute("INSERT INTO __kdm_schema (version) VALUES (@v)", {{"@v", Value(1)}});
+            } else {
+                session.execute("UPDATE __kdm_schema SET version = @v", {{"@v", Value(step.version)}});
+            }
+            session.commit();
+        } catch (...) {
+            if (session.inTransaction()) session.rollback();
+            throw;
+        }
+    }
+}
+
+int latestSchemaVersion(Catalog which) { return schemaSteps(which).back().version; }
+
+int schemaVersion(Session& session) {
+    try {
+        BatchResult r = session.execute("SELECT max(version) FROM __kdm_schema");
+        if (r.resultSets.empty() || r.resultSets[0].rows.empty()) return 0;
+        const Value& v = r.resultSets[0].rows[0][0];
+        return v.isNull() ? 0 : int(v.asInt());
+    } catch (const SqlError& e) {
+        if (e.number() == kInvalidObject) return 0;
+        throw;
+    }
+}
+
+std::string newerSchemaMessage(int found, int known) {
+    return "La base de datos tiene la versión " + std::to_string(found) +
+           " del esquema; este programa conoce hasta la " + std::to_string(known) + ".";
+}
+
+void createSchema(Session& session, Catalog which) {
+    const int found = schemaVersion(session);
+    if (found != 0)
+        throw SqlError(kUserError, "La base de datos ya tiene un esquema (versión " +
+                                       std::to_string(found) + ").");
+    migrateSchema(session, schemaSteps(which));
+}
+
+void ensureSchema(Session& session, Catalog which) {
+    const int found = schemaVersion(session);
+    const int known = latestSchemaVersion(which);
+    if (found == 0)
+        throw SqlError(kUserError, "La base de datos no tiene el esquema de Kordalmen.");
+    if (found > known) throw SqlError(kUserError, newerSchemaMessage(found, known));
+    if (found < known) migrateSchema(session, schemaSteps(which));
+}
+
+void createAdministrator(Session& session, const std::string& login, const std::string& password) {
+    if (password.empty()) throw SqlError(kUserError, "La contraseña del administrador no puede estar vacía.");
+    session.beginTransaction();
+    try {
+        schema::RowWriter u(session, "usuario",
+                            {"Personal_Id", "usuario", "Pase", "Apellido_Paterno", "Apellido_Materno",
+                             "Nombres", "lAdministrador", "cCodPerfil", "AccesoOp"});
+        u.add({"000001", login, hashPassword(password), "ADMINISTRADOR", "DEL", "SISTEMA", 1, "01", 1});
+        session.execute(
+            "INSERT INTO FuncionalidadUsuario (Personal_Id, nFuncionalidad, nNivel) "
+            "SELECT '000001', nFuncionalidad, 1 FROM Funcionalidad");
+        session.commit();
+    } catch (...) {
+        if (session.inTransaction()) session.rollback();
+        throw;
+    }
+}
+
+namespace schema {
+
+void runScript(Session& session, std::string_view script) {
+    for (const std::string& batch : splitBatches(script)) {
+        try {
+            session.execute(batch);
+        } catch (SqlError& e) {
+            // Name the statement: a schema error is a programming error to find fast.
+            std::string head = batch.substr(0, batch.find('('));
+            while (!head.empty() && std::isspace(static_cast<unsigned char>(head.front()))) head.erase(0, 1);
+            throw SqlError(e.number(), std::string(e.what()) + " [" + head.substr(0, 80) + "]",
+                           e.severity(), e.state());
+        }
+    }
+}
+
+}  // namespace schema
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+// compile(): parse the batch, then bind and emit each statement in order,
+// letting later statements see the tables that earlier ones create.
+#include "compiler.h"
+
+#include "tsql/emitter/emitter.h"
+#include "tsql/parser/parser.h"
+
+#include <cmath>
+
+namespace engine::tsql {
+
+namespace {
+
+Value literalValue(const ExecArgAst& a) {
+    switch (a.kind) {
+    case ExecArgAst::Kind::Null: return Value();
+    case ExecArgAst::Kind::Word: return Value(a.text);
+    case ExecArgAst::Kind::Literal:
+        if (a.lit == Tok::String || a.lit == Tok::NString) return Value(a.text);
+        if (a.lit == Tok::Integer) {
+            size_t nz = a.text.find_first_not_of('0');
+            std::string digits = nz == std::string::npos ? "0" : a.text.substr(nz);
+            if (digits.size() <= 18) {
+                int64_t v = std::stoll(digits);
+                return Value(a.negative ? -v : v);
+            }
+        }
+        {
+            double v = std::strtod(a.text.c_str(), nullptr);
+            return Value(a.negative ? -v : v);
+        }
+    default: return Value();
+    }
+}
+
+std::string withoutDbo(const NameParts& parts) {
+    return objectName(parts);
+}
+
+}  // namespace
+
+std::vector<CompiledStatement> Emitter::exec(const ExecStmt& s) {
+    std::string written = joinName(s.proc);
+    const ProcSignature* sig = nullptr;
+    try {
+        sig = catalog_.findProcedure(withoutDbo(s.proc));
+    } catch (const SqlError&) {
+        sig = nullptr;
+    }
+    if (!sig) throw SqlError(2812, "Could not find stored procedure '" + written + "'.");
+    std::string name = sig->name;
+    if (name.size() > 4 && sameName(name.substr(0, 4), "dbo.")) name = name.substr(4);
+    if (s.args.size() > sig->params.size())
+        throw SqlError(8144, "Procedure or function " + name + " has too many arguments specified.");
+    CompiledStatement c;
+    c.kind = StmtKind::Exec;
+    c.procName = name;
+    for (const ExecArgAst& a : s.args) {
+        ExecArg arg;
+        if (a.kind == ExecArgAst::Kind::Param) {
+            arg.kind = ExecArg::Kind::Param;
+            arg.param = a.text;
+            arg.output = a.output;
+            c.paramNames.push_back(a.text);
+        } else if (a.kind == ExecArgAst::Kind::Default) {
+            arg.kind = ExecArg::Kind::Default;
+        } else {
+            arg.literal = literalValue(a);
+        }
+        c.args.push_back(std::move(arg));
+    }
+    return {std::move(c)};
+}
+
+std::vector<CompiledStatement> Emitter::statement(const Stmt& s) {
+    resetParams();
+    std::vector<CompiledStatement> out;
+    switch (s.type) {
+    case StmtType::Select: out = selectStmt(static_cast<const SelectStmt&>(s)); break;
+    case StmtType::Insert: out = insert(static_cast<const InsertStmt&>(s)); break;
+    case StmtType::Update: out = update(static_cast<const UpdateStmt&>(s)); break;
+    case StmtType::Delete: out = remove(static_cast<const DeleteStmt&>(s)); break;
+    case StmtType::Exec: out = exec(static_cast<const ExecStmt&>(s)); break;
+    case StmtType::CreateTable: out = createTable(static_cast<const CreateTableStmt&>(s)); break;
+    case StmtType::AlterTable: out = alterTable(static_cast<const AlterTableStmt&>(s)); break;
+    case StmtType::CreateIndex: out = createIndex(static_cast<const CreateIndexStmt&>(s)); break;
+    case StmtType::CreateView: out = createView(static_cast<const CreateViewStmt&>(s)); break;
+    case StmtType::Drop: out = drop(static_cast<const DropStmt&>(s)); break;
+    case StmtType::BeginTran: out.emplace_back().kind = StmtKind::BeginTran; break;
+    case StmtType::Commit: out.emplace_back().kind = StmtKind::Commit; break;
+    case StmtType::Rollback: out.emplace_back().kind = StmtKind::Rollback; break;
+    case StmtType::Nothing: out.emplace_back().kind = StmtKind::Nothing; break;
+    }
+    for (CompiledStatement& c : out) {
+        c.source = s.source;
+        if (c.kind != StmtKind::Exec) c.paramNames = params();
+    }
+    return out;
+}
+
+CompiledBatch compile(std::string_view text, const Catalog& catalog) {
+    return compile(text, catalog, ParamTypes{});
+}
+
+CompiledBatch compile(std::string_view text, const Catalog& catalog, const ParamTypes& params) {
+    Parser parser(text);
+    std::vector<StmtP> stmts = parser.parseBatch();
+    BatchCatalog batchCatalog(catalog);
+    Emitter emitter(batchCatalog, &params);
+    CompiledBatch batch;
+    for (const StmtP& s : stmts) {
+        for (CompiledStatement& c : emitter.statement(*s)) batch.statements.push_back(std::move(c));
+    }
+    return batch;
+}
+
+ProcSignature parseProcParams(std::string_view name, std::string_view params) {
+    Parser parser(params);
+    ProcSignature sig;
+    sig.name = std::string(name);
+    for (ProcParamAst& p : parser.parseParamList()) {
+        ProcSignature::Param out;
+        out.name = p.name;
+        out.type = p.type;
+        out.output = p.output;
+        out.hasDefault = p.hasDefault;
+        if (p.hasDefault) out.defaultValue = literalValue(p.defaultValue);
+        sig.params.push_back(std::move(out));
+    }
+    return sig;
+}
+
+SqlType parseType(std::string_view text) {
+    Parser parser(text);
+    return parser.parseTypeOnly();
+}
+
+}  // namespace engine::tsql

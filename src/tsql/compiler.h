@@ -1,0 +1,100 @@
+#pragma once
+// The T-SQL front end: lexer -> parser (AST) -> binder -> emitter.
+// compile() turns one batch into SQLite statements plus what the runtime
+// needs to run them (parameter order, result column types, procedure calls,
+// catalogue changes). Throws engine::SqlError with SQL Server's number and text.
+#include "values/value.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::tsql {
+
+struct CatalogColumn {
+    std::string name;
+    SqlType type;
+    bool nullable = true;
+    bool identity = false;
+    // Emitted SQLite default expression, empty when none. A computed column
+    // keeps its generated-column clause here instead ("AS (expr) VIRTUAL"),
+    // so the catalogue records both in the one text it stores per column.
+    std::string defaultSql;
+    bool computed() const { return defaultSql.rfind("AS (", 0) == 0; }
+};
+
+struct CatalogTable {
+    std::string name;                      // as declared (case kept)
+    std::vector<CatalogColumn> columns;
+    std::vector<std::string> primaryKey;   // column names
+    std::string pkName;                    // constraint name, for error texts
+    std::vector<std::pair<std::string, std::vector<std::string>>> uniqueKeys;  // name, columns
+    bool isView = false;
+};
+
+struct ProcSignature {
+    std::string name;
+    struct Param {
+        std::string name; SqlType type; bool output = false; bool hasDefault = false;
+        Value defaultValue;   // the declared default (NULL when none)
+    };
+    std::vector<Param> params;
+};
+
+// What the binder may ask about names. Lookups ignore case and a "dbo." prefix.
+class Catalog {
+public:
+    virtual ~Catalog() = default;
+    virtual const CatalogTable* findTable(std::string_view name) const = 0;
+    virtual const ProcSignature* findProcedure(std::string_view name) const = 0;
+    // Scalar server functions such as dbo.GetCodigoNivel: result type, or nullopt.
+    virtual std::optional<SqlType> findFunction(std::string_view name) const = 0;
+};
+
+// An argument of EXEC: a literal value, a bound @parameter, or a DEFAULT.
+struct ExecArg {
+    enum class Kind { Literal, Param, Default } kind = Kind::Literal;
+    Value literal;
+    std::string param;   // "@name" for Kind::Param
+    bool output = false; // "@x OUTPUT"
+};
+
+enum class StmtKind { Query, Dml, Ddl, Exec, BeginTran, Commit, Rollback, Nothing };
+
+struct CompiledStatement {
+    StmtKind kind = StmtKind::Nothing;
+    std::string sql;                       // SQLite text, with ?1..?N placeholders
+    std::vector<std::string> paramNames;   // "@name" bound to ?1..?N, in order
+    std::vector<Column> columns;           // Query: result columns with T-SQL types
+    // Exec
+    std::string procName;                  // without "dbo."
+    std::vector<ExecArg> args;
+    // Ddl: catalogue changes the runtime records after running sql
+    std::optional<CatalogTable> createdTable;
+    std::string droppedTable;
+    // Text of the statement, for messages.
+    std::string source;
+};
+
+struct CompiledBatch {
+    std::vector<CompiledStatement> statements;
+};
+
+CompiledBatch compile(std::string_view text, const Catalog& catalog);
+
+// Declared types of @parameters ("@name" -> type, names in any case), such as
+// a procedure's own parameters. A parameter without a declared type takes the
+// type of what it meets (compared with a text column it compares as text).
+using ParamTypes = std::vector<std::pair<std::string, SqlType>>;
+CompiledBatch compile(std::string_view text, const Catalog& catalog, const ParamTypes& params);
+
+// Parses a procedure parameter list in T-SQL form
+// ("@a int, @b char(3) = '', @c char(6) OUTPUT") into a signature.
+ProcSignature parseProcParams(std::string_view name, std::string_view params);
+
+// Parses a type name such as "numeric(18,2)", "varchar(max)", "char(6)".
+SqlType parseType(std::string_view text);
+
+}  // namespace engine::tsql

@@ -1,0 +1,107 @@
+#pragma once
+// Writes SQLite SQL for a bound T-SQL statement. Each expression comes back
+// with its T-SQL type, so operators can apply SQL Server's implicit
+// conversions (data type precedence) and its case-insensitive text compare.
+#include "tsql/binder/scope.h"
+#include "tsql/binder/types.h"
+#include "tsql/compiler.h"
+#include "tsql/parser/ast.h"
+
+#include <string>
+#include <vector>
+
+namespace engine::tsql {
+
+// An emitted expression with its T-SQL type.
+struct Typed {
+    std::string sql;
+    SqlType type;
+    enum class Lit { None, Text, Number, Null } lit = Lit::None;
+    std::string value;      // literal text (unescaped) or number as written
+    bool column = false;    // a bare column: carries its declared collation
+    bool bound = false;     // an @parameter: its value arrives at run time
+};
+
+// The emitted form of a SELECT: SQL text and its result columns.
+struct SelectOut {
+    std::string sql;
+    std::vector<Column> columns;
+};
+
+class Emitter {
+public:
+    Emitter(BatchCatalog& catalog, const ParamTypes* paramTypes = nullptr)
+        : catalog_(catalog), paramTypes_(paramTypes) {}
+
+    // One statement; may yield more than one SQLite statement (identity
+    // trigger, several dropped tables).
+    std::vector<CompiledStatement> statement(const Stmt& s);
+
+    // Expressions (emit_expr.cpp)
+    Typed expr(const Expr& e, const Scope& scope);
+    Typed condition(const Expr& e, const Scope& scope) { return expr(e, scope); }
+
+    // Conversions (convert.cpp)
+    // To `to` as an implicit conversion for an operator (comparison, arithmetic).
+    std::string implicit(const Typed& v, const SqlType& to);
+    // CAST/CONVERT with an optional style (-1 none).
+    Typed explicitCast(const Typed& v, const SqlType& to, int style, bool sized);
+    // A value written to a column of type `to` (INSERT, UPDATE, DEFAULT).
+    std::string forWrite(const Typed& v, const SqlType& to);
+    // The value as text, for LIKE, LEN, string functions.
+    std::string asText(const Typed& v);
+
+    // SELECT (emit_select.cpp). columnAliases: name result columns _c1.._cN.
+    SelectOut select(const Select& s, const Scope* outer, bool columnAliases = false,
+                     const std::vector<SqlType>* castTo = nullptr);
+
+    void resetParams() { params_.clear(); }
+    const std::vector<std::string>& params() const { return params_; }
+    std::string param(const std::string& name);   // "?N" for @name
+
+    BatchCatalog& catalog() { return catalog_; }
+    std::string newAlias() { return "t" + std::to_string(++aliasCounter_); }
+
+private:
+    Typed function(const Expr& e, const Scope& scope);
+    Typed compare(const Typed& a, const Typed& b, const std::string& op);
+    Typed arithmetic(const Typed& a, const Typed& b, const std::string& op);
+    Typed caseExpr(const Expr& e, const Scope& scope);
+    static bool returnsOneRow(const Select& s);
+    std::string subquery(const Select& s, const Scope& scope, SqlType* type, const SqlType* castTo = nullptr);
+
+    // FROM clause: adds sources to scope, returns SQL.
+    std::string from(const std::vector<TableRef>& refs, Scope& scope);
+    std::string tableRef(const TableRef& r, Scope& scope);
+    Source tableSource(const NameParts& name, const std::string& alias);
+
+    std::vector<CompiledStatement> selectStmt(const SelectStmt& s);
+    std::vector<CompiledStatement> insert(const InsertStmt& s);
+    std::vector<CompiledStatement> update(const UpdateStmt& s);
+    std::vector<CompiledStatement> remove(const DeleteStmt& s);
+    std::vector<CompiledStatement> exec(const ExecStmt& s);
+    std::vector<CompiledStatement> createTable(const CreateTableStmt& s);
+    std::vector<CompiledStatement> alterTable(const AlterTableStmt& s);
+    CatalogColumn column(const ColumnDef& d);
+    // stored: the columns it may read; all: every column, computed ones marked
+    void computeColumn(CatalogColumn& c, const ColumnDef& d, const std::string& table,
+                       std::vector<CatalogColumn> stored, const std::vector<CatalogColumn>& all);
+    std::vector<CompiledStatement> createIndex(const CreateIndexStmt& s);
+    std::vector<CompiledStatement> createView(const CreateViewStmt& s);
+    std::vector<CompiledStatement> drop(const DropStmt& s);
+
+    BatchCatalog& catalog_;
+    const ParamTypes* paramTypes_;
+    std::vector<std::string> params_;
+    int aliasCounter_ = 0;
+    int selectDepth_ = 0;   // SELECTs being emitted, nested; 1 is a statement's own
+};
+
+// Error 40517 naming a construct this server refuses.
+[[noreturn]] void refused(const std::string& construct);
+
+// Text of a date literal as stored ("YYYY-MM-DD HH:MM:SS[.mmm]"), when it is
+// one of the forms SQL Server reads without a style; false otherwise.
+bool foldDateLiteral(std::string_view text, std::string& iso);
+
+}  // namespace engine::tsql

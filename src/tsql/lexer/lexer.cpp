@@ -1,0 +1,168 @@
+#include "lexer.h"
+
+#include "values/value.h"
+
+namespace engine::tsql {
+
+namespace {
+
+bool isIdStart(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#' || c >= 0x80;
+}
+bool isIdChar(unsigned char c) {
+    return isIdStart(c) || (c >= '0' && c <= '9') || c == '$' || c == '@';
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+[[noreturn]] void unclosedQuote(std::string_view rest) {
+    throw SqlError(105, "Unclosed quotation mark after the character string '" + std::string(rest) + "'.");
+}
+
+}  // namespace
+
+bool Token::isWord(std::string_view w) const {
+    if (kind != Tok::Word || text.size() != w.size()) return false;
+    for (size_t i = 0; i < w.size(); ++i) {
+        char a = text[i], b = w[i];
+        if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
+        if (a != b) return false;
+    }
+    return true;
+}
+
+std::string foldName(std::string_view name) {
+    std::string out(name);
+    for (size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = char(c - 'A' + 'a');
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            // U+00C0..U+00DE (but not U+00D7 '×') fold to U+00E0..U+00FE.
+            unsigned char d = static_cast<unsigned char>(out[i + 1]);
+            if (d >= 0x80 && d <= 0x9E && d != 0x97) out[i + 1] = char(d + 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && foldName(a) == foldName(b);
+}
+
+std::vector<Token> tokenize(std::string_view s) {
+    std::vector<Token> out;
+    out.reserve(s.size() / 4 + 4);
+    size_t i = 0, n = s.size();
+    auto push = [&](Tok k, std::string text, size_t at) { out.push_back(Token{k, std::move(text), at}); };
+    while (i < n) {
+        char c = s[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') { ++i; continue; }
+        if (c == '-' && i + 1 < n && s[i + 1] == '-') {
+            while (i < n && s[i] != '\n') ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            int depth = 0;
+            size_t start = i;
+            while (i < n) {
+                if (s[i] == '/' && i + 1 < n && s[i + 1] == '*') { ++depth; i += 2; }
+                else if (s[i] == '*' && i + 1 < n && s[i + 1] == '/') { i += 2; if (--depth == 0) break; }
+                else ++i;
+            }
+            if (depth != 0) throw SqlError(113, "Missing end comment mark '*/'.");
+            (void)start;
+            continue;
+        }
+        size_t at = i;
+        bool national = (c == 'N' || c == 'n') && i + 1 < n && s[i + 1] == '\'';
+        if (c == '\'' || national) {
+            if (national) ++i;
+            ++i;
+            std::string v;
+            for (;;) {
+                if (i >= n) unclosedQuote(s.substr(at + (national ? 2 : 1)));
+                if (s[i] == '\'') {
+                    if (i + 1 < n && s[i + 1] == '\'') { v += '\''; i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                v += s[i++];
+            }
+            push(national ? Tok::NString : Tok::String, std::move(v), at);
+            continue;
+        }
+        if (c == '[' || c == '"') {
+            char close = c == '[' ? ']' : '"';
+            ++i;
+            std::string v;
+            for (;;) {
+                if (i >= n) {
+                    if (c == '"') unclosedQuote(s.substr(at + 1));
+                    throw SqlError(105, "Unclosed quotation mark after the character string '" +
+                                            std::string(s.substr(at + 1)) + "'.");
+                }
+                if (s[i] == close) {
+                    if (i + 1 < n && s[i + 1] == close) { v += close; i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                v += s[i++];
+            }
+            push(Tok::QuotedId, std::move(v), at);
+            continue;
+        }
+        if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(s[i + 1]))) {
+            size_t start = i;
+            while (i < n && isDigit(s[i])) ++i;
+            Tok kind = Tok::Integer;
+            if (i < n && s[i] == '.') {
+                kind = Tok::Decimal;
+                ++i;
+                while (i < n && isDigit(s[i])) ++i;
+            }
+            if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+                size_t j = i + 1;
+                if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+                if (j < n && isDigit(s[j])) {
+                    kind = Tok::Float;
+                    i = j;
+                    while (i < n && isDigit(s[i])) ++i;
+                }
+            }
+            push(kind, std::string(s.substr(start, i - start)), at);
+            continue;
+        }
+        if (c == '@') {
+            size_t start = i++;
+            while (i < n && isIdChar(static_cast<unsigned char>(s[i]))) ++i;
+            push(Tok::Param, std::string(s.substr(start, i - start)), at);
+            continue;
+        }
+        if (isIdStart(static_cast<unsigned char>(c))) {
+            size_t start = i++;
+            while (i < n && isIdChar(static_cast<unsigned char>(s[i]))) ++i;
+            push(Tok::Word, std::string(s.substr(start, i - start)), at);
+            continue;
+        }
+        if (i + 1 < n) {
+            std::string_view two = s.substr(i, 2);
+            if (two == "<>" || two == "!=" || two == "<=" || two == ">=" || two == "!<" || two == "!>") {
+                push(Tok::Op, std::string(two), at);
+                i += 2;
+                continue;
+            }
+        }
+        if (std::string_view("(),.;=<>+-*/%&|^~").find(c) != std::string_view::npos) {
+            push(Tok::Op, std::string(1, c), at);
+            ++i;
+            continue;
+        }
+        throw SqlError(102, "Incorrect syntax near '" + std::string(1, c) + "'.");
+    }
+    out.push_back(Token{Tok::End, "", n});
+    return out;
+}
+
+}  // namespace engine::tsql

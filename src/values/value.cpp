@@ -1,0 +1,93 @@
+// Values that cross the engine boundary and their conversions.
+#include "value.h"
+
+#include "convert.h"
+
+#include <cstdio>
+
+namespace engine {
+
+Family familyOf(const SqlType& t) {
+    const std::string& b = t.base;
+    if (b == "char" || b == "varchar" || b == "nchar" || b == "nvarchar" || b == "text" || b == "ntext")
+        return Family::Text;
+    if (b == "int" || b == "smallint" || b == "tinyint" || b == "bigint") return Family::Int;
+    if (b == "bit") return Family::Bit;
+    if (b == "numeric" || b == "decimal" || b == "money" || b == "smallmoney") return Family::Numeric;
+    if (b == "float" || b == "real") return Family::Float;
+    if (b == "datetime" || b == "smalldatetime" || b == "date") return Family::Date;
+    if (b == "null") return Family::Null;
+    return Family::Unknown;
+}
+
+bool isText(const SqlType& t) { return familyOf(t) == Family::Text; }
+
+bool isNumberFamily(Family f) {
+    return f == Family::Int || f == Family::Bit || f == Family::Numeric || f == Family::Float;
+}
+
+
+std::string DateTime::iso() const {
+    char buf[80];
+    if (millisecond)
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", year, month, day, hour,
+                      minute, second, millisecond);
+    else
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                      second);
+    return buf;
+}
+
+bool DateTime::parse(std::string_view text, DateTime& out) {
+    return storage::parseIsoDateTime(text, out);
+}
+
+int64_t Value::asInt() const {
+    switch (kind()) {
+    case Kind::Null: return 0;
+    case Kind::Int: return std::get<int64_t>(v_);
+    case Kind::Bool: return std::get<bool>(v_) ? 1 : 0;
+    case Kind::Float: return storage::doubleToInt(std::get<double>(v_), "int");
+    case Kind::Text: return storage::textToInt(std::get<std::string>(v_), "int");
+    case Kind::Date: return storage::daysSince1900(std::get<DateTime>(v_));
+    }
+    return 0;
+}
+
+double Value::asDouble() const {
+    switch (kind()) {
+    case Kind::Null: return 0;
+    case Kind::Int: return double(std::get<int64_t>(v_));
+    case Kind::Bool: return std::get<bool>(v_) ? 1 : 0;
+    case Kind::Float: return std::get<double>(v_);
+    case Kind::Text: return storage::textToFloat(std::get<std::string>(v_));
+    case Kind::Date: return double(storage::daysSince1900(std::get<DateTime>(v_)));
+    }
+    return 0;
+}
+
+std::string Value::asText() const {
+    switch (kind()) {
+    case Kind::Null: return {};
+    case Kind::Int: return std::to_string(std::get<int64_t>(v_));
+    case Kind::Bool: return std::get<bool>(v_) ? "1" : "0";
+    case Kind::Float: return storage::formatDouble(std::get<double>(v_));
+    case Kind::Text: return std::get<std::string>(v_);
+    case Kind::Date: return std::get<DateTime>(v_).iso();
+    }
+    return {};
+}
+
+bool Value::asBool() const {
+    switch (kind()) {
+    case Kind::Null: return false;
+    case Kind::Int: return std::get<int64_t>(v_) != 0;
+    case Kind::Bool: return std::get<bool>(v_);
+    case Kind::Float: return std::get<double>(v_) != 0;
+    case Kind::Text: return storage::textToBit(std::get<std::string>(v_));
+    case Kind::Date: throw SqlError(206, "Operand type clash: datetime is incompatible with bit");
+    }
+    return false;
+}
+
+}  // namespace engine

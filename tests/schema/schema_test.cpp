@@ -1,0 +1,159 @@
+// Schema creation, versions and migration refusal, the first administrator,
+// the batch splitter and dbo.GetCodigoNivel.
+#include "schema/appfolder.h"
+#include "schema/ddl.h"
+#include "schema/schema.h"
+#include "schema/password.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using engine::Catalog;
+using engine::Value;
+
+std::shared_ptr<engine::Server> memoryServer(Catalog which) {
+    engine::OpenOptions o;
+    o.create = true;
+    o.catalog = which;
+    return engine::Server::open(":memory:", o);
+}
+
+engine::ResultSet query(engine::Session& s, const std::string& sql) {
+    auto r = s.execute(sql);
+    return r.resultSets.empty() ? engine::ResultSet{} : r.resultSets[0];
+}
+
+Value scalar(engine::Session& s, const std::string& sql) {
+    auto rs = query(s, sql);
+    return rs.rows.empty() ? Value() : rs.rows[0][0];
+}
+
+TEST(Schema, NewDatabaseGetsLatestVersionAndOpens) {
+    for (Catalog which : {Catalog::Main, Catalog::ClientCard}) {
+        auto server = memoryServer(which);
+        auto s = server->connect();
+        EXPECT_EQ(engine::schemaVersion(*s), 0);
+        engine::createSchema(*s, which);
+        EXPECT_EQ(engine::schemaVersion(*s), engine::latestSchemaVersion(which));
+        EXPECT_NO_THROW(engine::ensureSchema(*s, which));
+        // A second creation is refused and changes nothing.
+        EXPECT_THROW(engine::createSchema(*s, which), engine::SqlError);
+        EXPECT_EQ(engine::schemaVersion(*s), engine::latestSchemaVersion(which));
+    }
+}
+
+TEST(Schema, NewerDatabaseIsRefusedWithTheVersions) {
+    auto server = memoryServer(Catalog::Main);
+    auto s = server->connect();
+    engine::createSchema(*s, Catalog::Main);
+    const int known = engine::latestSchemaVersion(Catalog::Main);
+    s->execute("UPDATE __kdm_schema SET version = @v", {{"@v", Value(known + 3)}});
+    try {
+        engine::ensureSchema(*s, Catalog::Main);
+        FAIL() << "a newer schema was accepted";
+    } catch (const engine::SqlError& e) {
+        EXPECT_EQ(std::string(e.what()), "La base de datos tiene la versión " + std::to_string(known + 3) +
+                                             " del esquema; este programa conoce hasta la " +
+                                             std::to_string(known) + ".");
+    }
+    // Nothing was changed by the refusal.
+    EXPECT_EQ(engine::schemaVersion(*s), known + 3);
+}
+
+// A database made by today's program opens after tomorrow's schema change: the
+// new steps run, the data stays; a failing step leaves the version before it.
+TEST(Schema, MigrationStepsRunOnceAndAFailingStepChangesNothing) {
+    auto server = memoryServer(Catalog::Main);
+    auto s = server->connect();
+    engine::createSchema(*s, Catalog::Main);
+    s->execute("INSERT INTO Almacen (cCodAlmac, vDscAlmac) VALUES ('02', 'COCINA')");
+    const int today = engine::latestSchemaVersion(Catalog::Main);
+
+    std::vector<engine::SchemaStep> tomorrow = engine::schemaSteps(Catalog::Main);
+    tomorrow.push_back({today + 1, [](engine::Session& x) {
+                            x.execute("CREATE TABLE Temporada (cCodTemp char(2) NOT NULL PRIMARY KEY, vDscTemp varchar(30) NOT NULL)");
+                            x.execute("INSERT INTO Temporada (cCodTemp, vDscTemp) VALUES ('01', 'VERANO')");
+                        }});
+    engine::migrateSchema(*s, tomorrow);
+    EXPECT_EQ(engine::schemaVersion(*s), today + 1);
+    EXPECT_EQ(scalar(*s, "SELECT vDscTemp FROM Temporada").asText(), "VERANO");
+    EXPECT_EQ(scalar(*s, "SELECT vDscAlmac FROM Almacen WHERE cCodAlmac = '02'").asText(), "COCINA");
+    engine::migrateSchema(*s, tomorrow);   // nothing left to run
+    EXPECT_EQ(scalar(*s, "SELECT count(*) FROM Temporada").asInt(), 1);
+
+    std::vector<engine::SchemaStep> broken = tomorrow;
+    broken.push_back({today + 2, [](engine::Session& x) {
+                          x.execute("CREATE TABLE Mitad (a int)");
+                          x.execute("INSERT INTO NoExiste (a) VALUES (1)");
+                      }});
+    EXPECT_THROW(engine::migrateSchema(*s, broken), engine::SqlError);
+    EXPECT_EQ(engine::schemaVersion(*s), today + 1);
+    EXPECT_THROW(s->execute("SELECT * FROM Mitad"), engine::SqlError);
+}
+
+TEST(Schema, DatabaseWithoutSchemaIsRefused) {
+    auto server = memoryServer(Catalog::Main);
+    auto s = server->connect();
+    EXPECT_THROW(engine::ensureSchema(*s, Catalog::Main), engine::SqlError);
+}
+
+TEST(Schema, AdministratorPasswordIsASaltedHashWithEveryRight) {
+    auto server = memoryServer(Catalog::Main);
+    auto s = server->connect();
+    engine::createSchema(*s, Catalog::Main);
+    engine::createAdministrator(*s, "JEFE", "s3creta'; drop table usuario --");
+    auto rs = query(*s, "SELECT Personal_Id, usuario, Pase, lAdministrador FROM usuario");
+    ASSERT_EQ(rs.rows.size(), 1u);
+    EXPECT_EQ(rs.rows[0][0].asText(), "000001");
+    EXPECT_EQ(rs.rows[0][1].asText(), "JEFE");
+    const std::string stored = rs.rows[0][2].asText();
+    EXPECT_EQ(stored.find("s3creta"), std::string::npos);
+    EXPECT_TRUE(engine::verifyPassword(stored, "s3creta'; drop table usuario --"));
+    EXPECT_FALSE(engine::verifyPassword(stored, "s3creta"));
+    EXPECT_EQ(rs.rows[0][3].asInt(), 1);
+    EXPECT_EQ(scalar(*s, "SELECT count(*) FROM FuncionalidadUsuario WHERE Personal_Id = '000001' AND nNivel = 1").asInt(), 24);
+    EXPECT_THROW(engine::createAdministrator(*s, "OTRO", ""), engine::SqlError);
+}
+
+TEST(Schema, BatchesSplitOnGoLinesOnly) {
+    const auto b = engine::splitBatches("CREATE TABLE a (x int)\n  go  \nSELECT 'GO'\nGOTO x\nGO\n\nGO\n");
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0], "CREATE TABLE a (x int)\n");
+    EXPECT_EQ(b[1], "SELECT 'GO'\nGOTO x\n");
+}
+
+TEST(Schema, GetCodigoNivelGivesTheSegmentOfALevel) {
+    auto server = memoryServer(Catalog::Main);
+    auto s = server->connect();
+    engine::createSchema(*s, Catalog::Main);
+    struct Case { const char* code; int level; const char* expected; };
+    const Case cases[] = {{"01.02.003", 2, "003"}, {"01.02.003", 1, "02"}, {"01.02.003", 0, "01"},
+                          {"01.02", 2, nullptr},    {"01", 1, nullptr}};
+    for (const Case& c : cases) {
+        Value v = s->execute("SELECT dbo.GetCodigoNivel(@c, @n)", {{"@c", Value(c.code)}, {"@n", Value(c.level)}})
+                      .resultSets[0].rows[0][0];
+        if (c.expected) EXPECT_EQ(v.asText(), c.expected) << c.code << " " << c.level;
+        else EXPECT_TRUE(v.isNull()) << c.code << " " << c.level;
+    }
+    // The settings window's check: the widest level-2 segment in use.
+    s->execute("INSERT INTO Linea (cCodLinea, vDscLinea) VALUES ('01', 'ABARROTES')");
+    s->execute("INSERT INTO SubLinea (vCodSubLn, cCodLinea, vDscSubLn) VALUES ('01.02', '01', 'ARROCES')");
+    s->execute("INSERT INTO SubLinea (vCodSubLn, cCodLinea, vDscSubLn) VALUES ('01.02.0105', '01', 'EXTRA')");
+    EXPECT_EQ(scalar(*s, " Select len(convert(varchar,isnull(max(convert(numeric,dbo.GetCodigoNivel(vCodSubLn,2))),0))) "
+                         "As LongitudMinima   From sublinea").asInt(), 3);
+}
+
+TEST(AppFolder, EmbeddedConnectionRule) {
+    EXPECT_TRUE(engine::isEmbeddedDataSource("(embedded)"));
+    EXPECT_TRUE(engine::isEmbeddedDataSource("  (EMBEDDED) "));
+    EXPECT_FALSE(engine::isEmbeddedDataSource("SERVIDOR\\SQLEXPRESS"));
+    EXPECT_FALSE(engine::isEmbeddedDataSource(""));
+    EXPECT_EQ(engine::embeddedDatabasePath("/datos/app", "Kordalmen"), "/datos/app/Kordalmen.db");
+    EXPECT_EQ(engine::embeddedDatabasePath("/datos/app", " KordalmenClientes "), "/datos/app/KordalmenClientes.db");
+}
+
+}  // namespace
