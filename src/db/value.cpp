@@ -60,6 +60,7 @@ Value Value::fromEngine(const engine::Value& v) {
     case engine::Value::Kind::Null: return Null;
     case engine::Value::Kind::Int: return v.asInt();
     case engine::Value::Kind::Float: return v.asDouble();
+    case engine::Value::Kind::Decimal: return *v.decimal();
     case engine::Value::Kind::Bool: return v.asBool();
     case engine::Value::Kind::Text: return QString::fromStdString(v.asText());
     case engine::Value::Kind::Date: {
@@ -76,6 +77,7 @@ engine::Value Value::toEngine() const {
     case Kind::Null: return engine::Value();
     case Kind::Int: return engine::Value(int64_t(std::get<qint64>(v_)));
     case Kind::Double: return engine::Value(std::get<double>(v_));
+    case Kind::Decimal: return engine::Value(std::get<engine::Decimal>(v_));
     case Kind::Bool: return engine::Value(std::get<bool>(v_));
     case Kind::Text: return engine::Value(std::get<QString>(v_).toStdString());
     case Kind::Date: {
@@ -105,6 +107,14 @@ QString Value::toString() const {
         return QString::number(d, 'g', 15);
     }
     case Kind::Bool: return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Decimal: {
+        QString t = QString::fromStdString(std::get<engine::Decimal>(v_).toString());
+        if (t.contains(QLatin1Char('.'))) {
+            while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+            if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+        }
+        return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+    }
     case Kind::Text: return std::get<QString>(v_);
     case Kind::Date: {
         const QDateTime& t = std::get<QDateTime>(v_);
@@ -120,6 +130,7 @@ double Value::toDouble(bool* ok) const {
     switch (kind()) {
     case Kind::Int: return double(std::get<qint64>(v_));
     case Kind::Double: return std::get<double>(v_);
+    case Kind::Decimal: return std::get<engine::Decimal>(v_).toDouble();
     case Kind::Bool: return std::get<bool>(v_) ? -1 : 0;  // as the driver's Boolean
     case Kind::Text: {
         bool good = false;
@@ -139,6 +150,10 @@ qint64 Value::toInt(bool* ok) const {
     if (kind() == Kind::Int) {
         if (ok) *ok = true;
         return std::get<qint64>(v_);
+    }
+    if (kind() == Kind::Decimal) {
+        if (ok) *ok = true;
+        return std::get<engine::Decimal>(v_).round(0).truncated();
     }
     double d = toDouble(ok);
     return qint64(std::llround(d));
@@ -170,6 +185,7 @@ QVariant Value::toVariant() const {
     case Kind::Null: return QVariant::fromValue(nullptr);
     case Kind::Int: return QVariant(std::get<qint64>(v_));
     case Kind::Double: return QVariant(std::get<double>(v_));
+    case Kind::Decimal: return QVariant(std::get<engine::Decimal>(v_).toDouble());   // for Qt's views only
     case Kind::Bool: return QVariant(std::get<bool>(v_));
     case Kind::Text: return QVariant(std::get<QString>(v_));
     case Kind::Date: return QVariant(std::get<QDateTime>(v_));
@@ -183,6 +199,14 @@ int Value::compare(const Value& a, const Value& b) {
     const Kind ka = a.kind(), kb = b.kind();
     if (ka == Kind::Text && kb == Kind::Text) return compareText(std::get<QString>(a.v_), std::get<QString>(b.v_));
     if (ka == Kind::Int && kb == Kind::Int) return cmp(std::get<qint64>(a.v_), std::get<qint64>(b.v_));
+    if ((ka == Kind::Decimal || ka == Kind::Int) && (kb == Kind::Decimal || kb == Kind::Int)) {
+        auto exact = [](const Value& v) {
+            return v.kind() == Kind::Int ? engine::Decimal::fromRaw(std::get<qint64>(v.v_), 0)
+                                         : std::get<engine::Decimal>(v.v_);
+        };
+        auto c = exact(a) <=> exact(b);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     if (ka == Kind::Date || kb == Kind::Date) {
         bool oka = false, okb = false;
         QDateTime da = a.toDateTime(&oka), dbt = b.toDateTime(&okb);

@@ -1,7 +1,9 @@
 #pragma once
 // A typed value as the client sees it: Empty (never assigned), Null, whole
-// number, double, text, date or Boolean. Field values, parameter values and
+// number, double, text, date, Boolean or exact decimal (numeric, money). Field values, parameter values and
 // template values are all of this type.
+#include "values/decimal.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -17,7 +19,7 @@ namespace db {
 
 class Value {
 public:
-    enum class Kind { Empty, Null, Int, Double, Text, Date, Bool };
+    enum class Kind { Empty, Null, Int, Double, Text, Date, Bool, Decimal };
 
     Value() = default;
     Value(std::nullptr_t) : v_(NullTag{}) {}
@@ -31,6 +33,7 @@ public:
     Value(QString&& v) : v_(std::move(v)) {}
     Value(const QDateTime& v) : v_(v) {}
     Value(const QDate& v) : v_(v.startOfDay()) {}
+    Value(engine::Decimal v) : v_(v) {}
 
     // From a QVariant: invalid -> Empty, a null pointer -> Null.
     static Value fromVariant(const QVariant& v);
@@ -42,9 +45,12 @@ public:
     bool isEmpty() const { return kind() == Kind::Empty; }
     bool isNull() const { return kind() == Kind::Null; }
     bool isNullOrEmpty() const { return kind() <= Kind::Null; }
-    bool isNumber() const { return kind() == Kind::Int || kind() == Kind::Double; }
+    bool isNumber() const { return kind() == Kind::Int || kind() == Kind::Double || kind() == Kind::Decimal; }
+    // The exact decimal, when this value is one.
+    const engine::Decimal* decimal() const { return std::get_if<engine::Decimal>(&v_); }
 
-    // The text form: numbers with "." and no needless zeros, dates as
+    // The text form: numbers with "." and no needless zeros (a decimal's
+    // exact digits: decimal()->toString() keeps its scale), dates as
     // dd/MM/yyyy (with HH:mm:ss when the time is not midnight), Booleans as
     // True/False; Empty and Null give "".
     QString toString() const;
@@ -70,7 +76,7 @@ private:
     struct NullTag {
         friend bool operator==(NullTag, NullTag) { return true; }
     };
-    std::variant<EmptyTag, NullTag, qint64, double, QString, QDateTime, bool> v_;
+    std::variant<EmptyTag, NullTag, qint64, double, QString, QDateTime, bool, engine::Decimal> v_;
 };
 
 // The Null value, as in `LlenarPlantilla(t, {db::Null, 5})`.

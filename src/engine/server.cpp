@@ -120,7 +120,9 @@ Value convertArg(const Value& v, const SqlType& t) {
             }
         }
         if (v.kind() == K::Date) throw SqlError(206, "Operand type clash: datetime is incompatible with numeric");
-        return Value(storage::toNumeric(v.asDouble(), p, s, v.kind() == K::Int ? "int" : "numeric"));
+        if (const Decimal* d = v.decimal()) return Value(storage::toNumeric(*d, p, s, "numeric"));
+        if (v.kind() == K::Float) return Value(storage::doubleToNumeric(v.asDouble(), p, s, "numeric"));
+        return Value(storage::toNumeric(Decimal::fromRaw(v.asInt(), 0), p, s, "int"));
     }
     if (fam == Family::Float) {
         if (v.kind() == K::Text) {

@@ -46,12 +46,9 @@ std::string formatValue(const Value& v, const SqlType& type) {
     switch (v.kind()) {
     case Value::Kind::Null: return "NULL";
     case Value::Kind::Bool: return v.asBool() ? "1" : "0";
-    case Value::Kind::Float: {
-        const std::string& b = type.base;
-        if (b == "numeric" || b == "decimal") return storage::formatFixed(v.asDouble(), type.scale);
-        if (b == "money" || b == "smallmoney") return storage::formatFixed(v.asDouble(), 4);
+    case Value::Kind::Float:
+        if (familyOf(type) == Family::Numeric) return storage::formatFixed(v.asDouble(), type.scale);
         return storage::formatDouble(v.asDouble());
-    }
     default: return v.asText();
     }
 }

@@ -6,6 +6,7 @@
 #include "tsql/parser/parser.h"
 
 #include <cmath>
+#include <optional>
 
 namespace engine::tsql {
 
@@ -24,6 +25,12 @@ Value literalValue(const ExecArgAst& a) {
                 int64_t v = std::stoll(digits);
                 return Value(a.negative ? -v : v);
             }
+        }
+        if (a.lit == Tok::Decimal || a.lit == Tok::Integer) {
+            // a decimal literal keeps its exact digits
+            std::optional<Decimal> d = Decimal::parse(a.text);
+            if (!d) Decimal::overflow();
+            return Value(a.negative ? -*d : *d);
         }
         {
             double v = std::strtod(a.text.c_str(), nullptr);

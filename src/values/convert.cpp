@@ -459,26 +459,30 @@ double roundDecimal(double v, int digits, bool truncate) {
     return joinDecimal(neg, ip, fp);
 }
 
-double toNumeric(double v, int precision, int scale, std::string_view from) {
-    bool neg = false;
-    std::string ip, fp;
-    splitDecimal(formatDouble(v), neg, ip, fp);
-    roundDigits(ip, fp, scale, false);
-    if (precision > 0 && integerDigits(ip) > size_t(precision - scale))
-        throw SqlError(8115, "Arithmetic overflow error converting " + std::string(from) +
-                                 " to data type numeric.");
-    return joinDecimal(neg, ip, fp);
+Decimal toNumeric(const Decimal& v, int precision, int scale, std::string_view from) {
+    Decimal d;
+    try {
+        d = v.rescaled(scale);
+    } catch (const SqlError&) {
+        Decimal::overflow(from);
+    }
+    return d.checkPrecision(precision, from);
 }
 
-double textToNumeric(std::string_view text, int precision, int scale) {
-    bool neg = false;
-    std::string ip, fp;
-    if (!splitDecimal(trimBlanks(text), neg, ip, fp))
-        throw SqlError(8114, "Error converting data type varchar to numeric.");
-    roundDigits(ip, fp, scale, false);
-    if (precision > 0 && integerDigits(ip) > size_t(precision - scale))
-        throw SqlError(8115, "Arithmetic overflow error converting varchar to data type numeric.");
-    return joinDecimal(neg, ip, fp);
+Decimal doubleToNumeric(double v, int precision, int scale, std::string_view from) {
+    Decimal d;
+    try {
+        d = Decimal::fromDouble(v, scale);
+    } catch (const SqlError&) {
+        Decimal::overflow(from);
+    }
+    return d.checkPrecision(precision, from);
+}
+
+Decimal textToNumeric(std::string_view text, int precision, int scale) {
+    std::optional<Decimal> d = Decimal::parse(trimBlanks(text), scale);
+    if (!d) throw SqlError(8114, "Error converting data type varchar to numeric.");
+    return d->checkPrecision(precision, "varchar");
 }
 
 }  // namespace engine::storage

@@ -41,10 +41,12 @@ bool textToBit(std::string_view text);                              // 245
 // Decimal rounding done on the decimal digits, not on binary floating point:
 // 12.345 rounds to 12.35. digits < 0 rounds left of the point.
 double roundDecimal(double v, int digits, bool truncate = false);
-// A value written to numeric(p,s): rounded to s, 8115 when it needs more than
-// p-s integer digits. from names the source type for the message.
-double toNumeric(double v, int precision, int scale, std::string_view from);
-double textToNumeric(std::string_view text, int precision, int scale);   // 8114, 8115
+// A value written to numeric(p,s): rounded half away from zero to s, 8115
+// ("... converting <from> to data type numeric.") when it needs more than
+// p-s integer digits.
+Decimal toNumeric(const Decimal& v, int precision, int scale, std::string_view from);
+Decimal doubleToNumeric(double v, int precision, int scale, std::string_view from);
+Decimal textToNumeric(std::string_view text, int precision, int scale);   // 8114, 8115
 
 // Shortest text that reads back as the same double, never in exponent form.
 std::string formatDouble(double v);

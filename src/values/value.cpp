@@ -50,6 +50,7 @@ int64_t Value::asInt() const {
     case Kind::Float: return storage::doubleToInt(std::get<double>(v_), "int");
     case Kind::Text: return storage::textToInt(std::get<std::string>(v_), "int");
     case Kind::Date: return storage::daysSince1900(std::get<DateTime>(v_));
+    case Kind::Decimal: return std::get<Decimal>(v_).truncated();
     }
     return 0;
 }
@@ -62,6 +63,7 @@ double Value::asDouble() const {
     case Kind::Float: return std::get<double>(v_);
     case Kind::Text: return storage::textToFloat(std::get<std::string>(v_));
     case Kind::Date: return double(storage::daysSince1900(std::get<DateTime>(v_)));
+    case Kind::Decimal: return std::get<Decimal>(v_).toDouble();
     }
     return 0;
 }
@@ -74,6 +76,7 @@ std::string Value::asText() const {
     case Kind::Float: return storage::formatDouble(std::get<double>(v_));
     case Kind::Text: return std::get<std::string>(v_);
     case Kind::Date: return std::get<DateTime>(v_).iso();
+    case Kind::Decimal: return std::get<Decimal>(v_).toString();
     }
     return {};
 }
@@ -86,6 +89,7 @@ bool Value::asBool() const {
     case Kind::Float: return std::get<double>(v_) != 0;
     case Kind::Text: return storage::textToBit(std::get<std::string>(v_));
     case Kind::Date: throw SqlError(206, "Operand type clash: datetime is incompatible with bit");
+    case Kind::Decimal: return std::get<Decimal>(v_).sign() != 0;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Values, column types and errors that cross the engine's public boundary.
+#include "decimal.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -33,10 +35,11 @@ struct DateTime {
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
-// One value: Null, integer, floating (numeric/money/float), text, date or bit.
+// One value: Null, integer, float, text, date, bit or exact decimal
+// (numeric, decimal, money).
 class Value {
 public:
-    enum class Kind { Null, Int, Float, Text, Date, Bool };
+    enum class Kind { Null, Int, Float, Text, Date, Bool, Decimal };
     Value() = default;
     Value(std::nullptr_t) {}
     Value(int v) : v_(int64_t(v)) {}
@@ -46,6 +49,7 @@ public:
     Value(const char* v) : v_(std::string(v)) {}
     Value(std::string v) : v_(std::move(v)) {}
     Value(DateTime v) : v_(v) {}
+    Value(Decimal v) : v_(v) {}
 
     Kind kind() const { return Kind(v_.index()); }
     bool isNull() const { return kind() == Kind::Null; }
@@ -54,10 +58,11 @@ public:
     std::string asText() const;     // Null gives ""
     bool asBool() const;
     const DateTime* date() const { return std::get_if<DateTime>(&v_); }
+    const Decimal* decimal() const { return std::get_if<Decimal>(&v_); }
     friend bool operator==(const Value&, const Value&) = default;
 
 private:
-    std::variant<std::monostate, int64_t, double, std::string, DateTime, bool> v_;
+    std::variant<std::monostate, int64_t, double, std::string, DateTime, bool, Decimal> v_;
 };
 
 // A server error as SQL Server reports it: number, severity, state, the

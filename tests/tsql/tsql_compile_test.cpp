@@ -109,7 +109,7 @@ TEST_F(Compile, ProcedureCallsWithAndWithoutExec) {
     ASSERT_EQ(a.size(), 5u);
     EXPECT_TRUE(a[1].literal.isNull());
     EXPECT_EQ(a[2].literal, Value(std::string("TODAS")));
-    EXPECT_EQ(a[3].literal, Value(-12.5));
+    EXPECT_EQ(a[3].literal, Value(Decimal::fromRaw(-125, 1)));
     EXPECT_EQ(a[4].literal, Value(std::string("01")));
 
     b = compileText("ZTKArticulosxDebajoStockMinimo");
@@ -208,7 +208,7 @@ TEST(ParseProcParams, DefaultsAndOutputs) {
     EXPECT_EQ(s.params[1].defaultValue, Value(std::string()));
     EXPECT_EQ(s.params[1].type.length, 3);
     EXPECT_TRUE(s.params[2].output);
-    EXPECT_EQ(s.params[3].defaultValue, Value(-1.5));
+    EXPECT_EQ(s.params[3].defaultValue, Value(Decimal::fromRaw(-15, 1)));
     EXPECT_TRUE(s.params[4].hasDefault);
     EXPECT_TRUE(s.params[4].defaultValue.isNull());
     EXPECT_TRUE(parseProcParams("p", "").params.empty());

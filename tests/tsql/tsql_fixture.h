@@ -2,6 +2,7 @@
 // A small catalogue and a raw SQLite connection with the T-SQL collation and
 // functions, for running what the compiler emits.
 #include "engine/storage/functions.h"
+#include "engine/storage/sqlite.h"
 #include "tsql/compiler.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +82,10 @@ public:
                 std::string row;
                 for (int c = 0; c < sqlite3_column_count(s); ++c) {
                     if (c) row += '\t';
-                    const unsigned char* v = sqlite3_column_text(s, c);
-                    row += v ? reinterpret_cast<const char*>(v) : "NULL";
+                    // read as the runtime reads it: decimals are scaled integers
+                    SqlType type = size_t(c) < st.columns.size() ? st.columns[size_t(c)].type : SqlType{};
+                    Value v = storage::columnValue(s, c, type);
+                    row += v.isNull() ? "NULL" : v.asText();
                 }
                 rows.push_back(row);
             }

@@ -155,7 +155,7 @@ TEST_F(Semantics, IdentityViewAndParameters) {
     EXPECT_EQ(db.run("SELECT id, txt FROM Log ORDER BY id"), (std::vector<std::string>{"1\ta", "2\tb"}));
     EXPECT_EQ(errorOf(db, "INSERT INTO Log (id, txt) VALUES (5, 'c')"), 544);
     db.run("CREATE VIEW vArt AS SELECT cCodArtic AS cod, nPrecio * 2 AS doble FROM Articulo");
-    EXPECT_EQ(db.run("SELECT doble FROM vArt WHERE cod = @c", {{"@c", "000124"}}), std::vector<std::string>{"8.5"});
+    EXPECT_EQ(db.run("SELECT doble FROM vArt WHERE cod = @c", {{"@c", "000124"}}), std::vector<std::string>{"8.50"});
     const CatalogTable* v = db.catalog.findTable("vArt");
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isView);
@@ -164,7 +164,7 @@ TEST_F(Semantics, IdentityViewAndParameters) {
 
 TEST_F(Semantics, DivideByZeroIsAnError) {
     EXPECT_EQ(errorOf(db, "SELECT nStock / 0 FROM Articulo"), 8134);
-    EXPECT_EQ(db.run("SELECT 7 / 2, 7.0 / 2"), std::vector<std::string>{"3\t3.5"});
+    EXPECT_EQ(db.run("SELECT 7 / 2, 7.0 / 2"), std::vector<std::string>{"3\t3.500000000000"});
 }
 
 }  // namespace

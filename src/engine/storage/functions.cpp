@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <limits>
+#include <optional>
 
 namespace engine {
 
@@ -192,16 +194,131 @@ void fnToInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, v);
 }
 
+// ---- decimals: a numeric(p,s) value travels as an integer scaled by 10^s ----
+
+// An argument that is already a scaled decimal of the given scale. A REAL
+// here comes from a file written before decimals were scaled integers.
+Decimal scaledArg(sqlite3_value* v, int scale) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Decimal::fromRaw(sqlite3_value_int64(v), scale);
+    case SQLITE_FLOAT: return Decimal::fromDouble(sqlite3_value_double(v), scale);
+    default: return textToNumeric(text(v), 38, scale);
+    }
+}
+
+int intArg(sqlite3_value* v) { return int(sqlite3_value_int(v)); }
+
+void resultDecimal(sqlite3_context* ctx, const Decimal& d) { sqlite3_result_int64(ctx, d.raw()); }
+
+// tsql_to_numeric(v, p, s [, from_scale]): a plain value (integer, real or
+// text), or a decimal scaled by 10^from_scale, as numeric(p,s).
 void fnToNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
-    int p = argc > 1 ? int(sqlite3_value_int(argv[1])) : 18, s = argc > 2 ? int(sqlite3_value_int(argv[2])) : 0;
-    double v;
+    int p = intArg(argv[1]), s = intArg(argv[2]);
+    if (argc > 3) return resultDecimal(ctx, toNumeric(scaledArg(argv[0], intArg(argv[3])), p, s, "numeric"));
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_INTEGER: v = toNumeric(double(sqlite3_value_int64(argv[0])), p, s, "int"); break;
-    case SQLITE_FLOAT: v = toNumeric(sqlite3_value_double(argv[0]), p, s, "numeric"); break;
-    default: v = textToNumeric(text(argv[0]), p, s);
+    case SQLITE_INTEGER: return resultDecimal(ctx, toNumeric(Decimal::fromRaw(sqlite3_value_int64(argv[0]), 0), p, s, "int"));
+    case SQLITE_FLOAT: return resultDecimal(ctx, doubleToNumeric(sqlite3_value_double(argv[0]), p, s, "numeric"));
+    default: resultDecimal(ctx, textToNumeric(text(argv[0]), p, s));
     }
-    sqlite3_result_double(ctx, v);
+}
+
+// tsql_decimal(op, a, sa, b, sb, s): a op b on decimals scaled by 10^sa and
+// 10^sb, the result scaled by 10^s; 8115 when it leaves 64 bits.
+void fnDecimal(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    std::string_view op = text(argv[0]);
+    Decimal a = scaledArg(argv[1], intArg(argv[2])), b = scaledArg(argv[3], intArg(argv[4]));
+    int s = intArg(argv[5]);
+    switch (op.empty() ? ' ' : op[0]) {
+    case '+': return resultDecimal(ctx, (a + b).rescaled(s));
+    case '-': return resultDecimal(ctx, (a - b).rescaled(s));
+    case '*': return resultDecimal(ctx, Decimal::multiply(a, b, s));
+    case '/': return resultDecimal(ctx, Decimal::divide(a, b, s));
+    case '%': return resultDecimal(ctx, Decimal::modulo(a, b).rescaled(s));
+    default: throw SqlError(50000, "Unknown decimal operator " + std::string(op) + ".");
+    }
+}
+
+// tsql_decimal_text(x, s, decimals): the text of a scaled decimal with that
+// many decimals (rounded).
+void fnDecimalText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    resultText(ctx, scaledArg(argv[0], intArg(argv[1])).rescaled(intArg(argv[2])).toString());
+}
+
+// tsql_decimal_int(x, s, type): the whole part of a scaled decimal, 8115
+// outside the integer type.
+void fnDecimalInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    int64_t v = scaledArg(argv[0], intArg(argv[1])).truncated();
+    checkIntRange(v, text(argv[2]), "expression");
+    sqlite3_result_int64(ctx, v);
+}
+
+// tsql_decimal_round(x, s, n [, f]): ROUND of a scaled decimal, same scale.
+void fnDecimalRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    bool truncate = argc > 3 && sqlite3_value_type(argv[3]) != SQLITE_NULL && integer(argv[3]) != 0;
+    resultDecimal(ctx, scaledArg(argv[0], intArg(argv[1])).round(int(integer(argv[2])), truncate));
+}
+
+// tsql_decimal_floor(x, s), tsql_decimal_ceiling(x, s): scale 0.
+void fnDecimalFloor(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    resultDecimal(ctx, scaledArg(argv[0], intArg(argv[1])).floor());
+}
+
+void fnDecimalCeiling(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    resultDecimal(ctx, scaledArg(argv[0], intArg(argv[1])).ceiling());
+}
+
+// tsql_decimal_key(v, s): a plain value compared with decimals of scale s:
+// the scaled integer when the value has at most s decimals, else the scaled
+// value as a REAL, which orders right and equals no integer.
+void fnDecimalKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    int s = intArg(argv[1]);
+    std::optional<Decimal> d;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER: d = Decimal::fromRaw(sqlite3_value_int64(argv[0]), 0); break;
+    case SQLITE_FLOAT: d = Decimal::parse(formatDouble(sqlite3_value_double(argv[0]))); break;
+    default: d = Decimal::parse(text(argv[0]));
+    }
+    if (!d) throw SqlError(8114, "Error converting data type varchar to numeric.");
+    if (d->scale() <= s) {
+        try {
+            return resultDecimal(ctx, d->rescaled(s));
+        } catch (const SqlError&) {
+        }
+    }
+    double scaled = d->toDouble();
+    for (int i = 0; i < s; ++i) scaled *= 10;
+    sqlite3_result_double(ctx, scaled);
+}
+
+// tsql_bigint(op, a, b): bigint arithmetic, 8115 instead of SQLite's silent
+// change to REAL.
+void fnBigint(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    std::string_view op = text(argv[0]);
+    int64_t a = integer(argv[1]), b = integer(argv[2]), r = 0;
+    bool bad = false;
+    switch (op.empty() ? ' ' : op[0]) {
+    case '+': bad = __builtin_add_overflow(a, b, &r); break;
+    case '-': bad = __builtin_sub_overflow(a, b, &r); break;
+    case '*': bad = __builtin_mul_overflow(a, b, &r); break;
+    case '/':
+    case '%':
+        if (b == 0) throw SqlError(8134, "Divide by zero error encountered.");
+        bad = b == -1 && a == std::numeric_limits<int64_t>::min();
+        if (!bad) r = op[0] == '/' ? a / b : a % b;
+        break;
+    default: throw SqlError(50000, "Unknown integer operator " + std::string(op) + ".");
+    }
+    if (bad) throw SqlError(8115, "Arithmetic overflow error converting expression to data type bigint.");
+    sqlite3_result_int64(ctx, r);
 }
 
 void fnToFloat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -511,6 +628,11 @@ const Fn functions[] = {
     {"tsql_left", 2, guarded<fnLeft>},          {"tsql_right", 2, guarded<fnRight>},
     {"tsql_substring", 3, guarded<fnSubstring>}, {"tsql_to_int", 1, guarded<fnToInt>},
     {"tsql_to_int", 2, guarded<fnToInt>},       {"tsql_to_numeric", 3, guarded<fnToNumeric>},
+    {"tsql_to_numeric", 4, guarded<fnToNumeric>}, {"tsql_decimal", 6, guarded<fnDecimal>},
+    {"tsql_decimal_text", 3, guarded<fnDecimalText>}, {"tsql_decimal_int", 3, guarded<fnDecimalInt>},
+    {"tsql_decimal_round", 3, guarded<fnDecimalRound>}, {"tsql_decimal_round", 4, guarded<fnDecimalRound>},
+    {"tsql_decimal_floor", 2, guarded<fnDecimalFloor>}, {"tsql_decimal_ceiling", 2, guarded<fnDecimalCeiling>},
+    {"tsql_decimal_key", 2, guarded<fnDecimalKey>}, {"tsql_bigint", 3, guarded<fnBigint>},
     {"tsql_to_float", 1, guarded<fnToFloat>},   {"tsql_to_datetime", 1, guarded<fnToDatetime>},
     {"tsql_to_datetime", 2, guarded<fnToDatetime>}, {"tsql_to_text", 3, guarded<fnToText>},
     {"tsql_to_text", 4, guarded<fnToText>},     {"tsql_fit", 3, guarded<fnFit>},

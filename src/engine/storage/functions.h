@@ -19,8 +19,18 @@
 //   tsql_to_int(v [, 'int'|'smallint'|'tinyint'|'bigint'])
 //       text -> integer; "Conversion failed when converting the varchar value 'x'
 //       to data type int." (245); decimals in text fail as SQL Server does
-//   tsql_to_numeric(v, p, s)   -> rounded to scale s; "Error converting data type
-//       varchar to numeric." (8114); overflow 8115
+//   Decimals (numeric, decimal, money) are integers scaled by 10^scale.
+//   tsql_to_numeric(v, p, s [, fs])  a plain value (or one scaled by 10^fs) as
+//       numeric(p,s), scaled, rounded half away from zero; "Error converting
+//       data type varchar to numeric." (8114); overflow 8115
+//   tsql_decimal(op, a, sa, b, sb, s)   + - * / % on scaled decimals, result at
+//       scale s; products rounded, quotients truncated; 8115 past 64 bits
+//   tsql_decimal_text(x, s, n)  text with n decimals
+//   tsql_decimal_int(x, s, 'int'|...)   whole part, range-checked (8115)
+//   tsql_decimal_round(x, s, n [, f]), tsql_decimal_floor(x, s), tsql_decimal_ceiling(x, s)
+//   tsql_decimal_key(v, s)     a plain value to compare with scale-s decimals:
+//       the scaled integer when exact, else a REAL between two integers
+//   tsql_bigint(op, a, b)      bigint + - * / % with 8115 on overflow
 //   tsql_to_float(v)           text -> real; 8114 on bad text
 //   tsql_to_datetime(v [, style])    text/number -> "YYYY-MM-DD HH:MM:SS[.mmm]";
 //       accepts 'YYYYMMDD[ hh:mm[:ss[.mmm]]]', 'YYYY-MM-DD...', 'YYYY/MM/DD...',

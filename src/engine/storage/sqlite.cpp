@@ -103,6 +103,9 @@ SqlError lastError(sqlite3* db, int rc) {
         const char* before;
         const char* after;
     };
+    // sum() of scaled decimals or integers past 64 bits
+    if (msg == "integer overflow")
+        return SqlError(8115, "Arithmetic overflow error converting expression to data type numeric.");
     static const Missing missing[] = {
         {"no such table: ", 208, "Invalid object name '", "'."},
         {"no such column: ", 207, "Invalid column name '", "'."},
@@ -167,6 +170,15 @@ void bindValue(sqlite3_stmt* s, int i, const Value& v) {
     case Value::Kind::Int: sqlite3_bind_int64(s, i, v.asInt()); break;
     case Value::Kind::Bool: sqlite3_bind_int(s, i, v.asBool() ? 1 : 0); break;
     case Value::Kind::Float: sqlite3_bind_double(s, i, v.asDouble()); break;
+    case Value::Kind::Decimal:
+        // exactly: whole numbers as integers, others as their text
+        if (v.decimal()->scale() == 0) {
+            sqlite3_bind_int64(s, i, v.decimal()->raw());
+        } else {
+            std::string t = v.asText();
+            sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        break;
     case Value::Kind::Date:
     case Value::Kind::Text: {
         std::string t = v.asText();
@@ -196,7 +208,11 @@ Value columnValue(sqlite3_stmt* s, int i, const SqlType& type) {
     if (f == Family::Int) {
         if (t == SQLITE_INTEGER) return Value(int64_t(sqlite3_column_int64(s, i)));
         if (t == SQLITE_FLOAT) return Value(int64_t(sqlite3_column_double(s, i)));
-    } else if (f == Family::Numeric || f == Family::Float) {
+    } else if (f == Family::Numeric) {
+        // scaled by 10^scale; a REAL is a value from before decimals were scaled
+        if (t == SQLITE_INTEGER) return Value(Decimal::fromRaw(sqlite3_column_int64(s, i), type.scale));
+        if (t == SQLITE_FLOAT) return Value(Decimal::fromDouble(sqlite3_column_double(s, i), type.scale));
+    } else if (f == Family::Float) {
         if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return Value(sqlite3_column_double(s, i));
     } else if (f == Family::Date) {
         DateTime d;
@@ -229,6 +245,10 @@ void toSqlite(sqlite3_context* ctx, const Value& v) {
     case Value::Kind::Int: sqlite3_result_int64(ctx, v.asInt()); break;
     case Value::Kind::Bool: sqlite3_result_int(ctx, v.asBool() ? 1 : 0); break;
     case Value::Kind::Float: sqlite3_result_double(ctx, v.asDouble()); break;
+    case Value::Kind::Decimal:
+        if (v.decimal()->scale() == 0) sqlite3_result_int64(ctx, v.decimal()->raw());
+        else sqlite3_result_double(ctx, v.asDouble());
+        break;
     default: {
         std::string t = v.asText();
         sqlite3_result_text(ctx, t.data(), int(t.size()), SQLITE_TRANSIENT);

@@ -123,6 +123,12 @@ SqlType arithmeticType(const SqlType& a, const SqlType& b, char op) {
         p = 38;
         if (s < 0) s = 0;
     }
+    // Decimals are held in 64 bits: more than 18 decimals would leave no
+    // room for a whole digit, so the scale stops at 18.
+    if (s > Decimal::kMaxScale) {
+        p -= s - Decimal::kMaxScale;
+        s = Decimal::kMaxScale;
+    }
     return numericType(p, s);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace engine::tsql {
 
@@ -129,6 +130,44 @@ std::string intRangeCheck(const std::string& sql, const SqlType& to) {
     return "tsql_to_int(" + sql + ", '" + to.base + "')";
 }
 
+std::string pow10(int n) { return "1" + std::string(size_t(n), '0'); }
+
+// The scaled integer of a plain decimal text at `scale`, or "" when it does
+// not fit (the runtime then reports the overflow).
+std::string scaledLiteral(const std::string& text, int scale) {
+    try {
+        std::optional<Decimal> d = Decimal::parse(text, scale);
+        return d ? std::to_string(d->raw()) : "";
+    } catch (const SqlError&) {
+        return "";
+    }
+}
+
+// numeric(p,s) as SQL Server prints it: s decimals (money: 2).
+std::string decimalText(const Typed& v) {
+    int digits = v.type.base == "money" || v.type.base == "smallmoney" ? 2 : v.type.scale;
+    if (v.lit == Typed::Lit::Number) {
+        std::optional<Decimal> d = Decimal::parse(v.value);
+        if (d) return quoteText(d->rescaled(digits).toString());
+    }
+    return "tsql_decimal_text(" + v.sql + ", " + std::to_string(v.type.scale) + ", " + std::to_string(digits) + ")";
+}
+
+std::string decimalToInt(const Typed& v, const SqlType& to) {
+    return "tsql_decimal_int(" + v.sql + ", " + std::to_string(v.type.scale) + ", '" + to.base + "')";
+}
+
+// A value of another family as a scaled decimal of numeric(p,s).
+std::string plainToDecimal(const Typed& v, const SqlType& to) {
+    Family fv = familyOf(v.type);
+    if (fv == Family::Int || fv == Family::Bit) return intToDecimal(v.sql, v.type, to.scale);
+    if (v.lit == Typed::Lit::Text && plainNumber(trimmed(v.value), true)) {
+        std::string folded = scaledLiteral(trimmed(v.value), to.scale);
+        if (!folded.empty()) return folded;
+    }
+    return "tsql_to_numeric(" + v.sql + ", " + std::to_string(to.precision) + ", " + std::to_string(to.scale) + ")";
+}
+
 [[noreturn]] void implicitNotAllowed(const SqlType& from, const SqlType& to) {
     throw SqlError(257, "Implicit conversion from data type " + from.base + " to " + to.base +
                             " is not allowed. Use the CONVERT function to run this query.");
@@ -139,14 +178,33 @@ std::string intRangeCheck(const std::string& sql, const SqlType& to) {
                             " is not allowed.");
 }
 
-// numeric(p,s) as SQL Server prints it: s decimals (money: 2). printf would
-// print NULL as 0, so NULL stays NULL.
-std::string fixedText(const std::string& sql, const SqlType& from) {
-    int scale = from.base == "money" || from.base == "smallmoney" ? 2 : from.scale;
-    return "(CASE WHEN " + sql + " IS NULL THEN NULL ELSE printf('%." + std::to_string(scale) + "f', " + sql + ") END)";
+}  // namespace
+
+int integerDigits(const SqlType& t) {
+    if (t.base == "bigint") return 19;
+    if (t.base == "int") return 10;
+    if (t.base == "smallint") return 5;
+    if (t.base == "tinyint") return 3;
+    return 1;
 }
 
-}  // namespace
+std::string rescaled(const std::string& sql, const SqlType& from, int scale) {
+    if (scale == from.scale) return sql;
+    if (scale > from.scale && from.precision + scale - from.scale <= Decimal::kMaxScale)
+        return "(" + sql + " * " + pow10(scale - from.scale) + ")";
+    return "tsql_to_numeric(" + sql + ", 38, " + std::to_string(scale) + ", " + std::to_string(from.scale) + ")";
+}
+
+std::string intToDecimal(const std::string& sql, const SqlType& from, int scale) {
+    if (scale == 0) return sql;
+    if (integerDigits(from) + scale <= Decimal::kMaxScale) return "(" + sql + " * " + pow10(scale) + ")";
+    return "tsql_to_numeric(" + sql + ", 38, " + std::to_string(scale) + ")";
+}
+
+std::string decimalToFloat(const std::string& sql, int scale) {
+    if (scale == 0) return "CAST(" + sql + " AS REAL)";
+    return "(" + sql + " / 1e" + std::to_string(scale) + ")";
+}
 
 bool foldDateLiteral(std::string_view raw, std::string& iso) {
     std::string s = trimmed(raw);
@@ -211,7 +269,7 @@ std::string Emitter::asText(const Typed& v) {
         if (v.lit == Typed::Lit::Number) return quoteText(stripZeros(v.value));
         return "CAST(" + v.sql + " AS TEXT)";
     case Family::Numeric:
-        return fixedText(v.sql, v.type);
+        return decimalText(v);
     case Family::Float:
         return "tsql_to_text(" + v.sql + ", 'varchar', 8000)";
     case Family::Date:
@@ -226,7 +284,7 @@ std::string Emitter::implicit(const Typed& v, const SqlType& to) {
     // a date parameter may arrive as any text SQL Server reads as a date
     if (v.bound && ft == Family::Date) return "tsql_to_datetime(" + v.sql + ")";
     if (ft == Family::Null || ft == Family::Unknown || fv == Family::Null) return v.sql;
-    if (fv == ft && ft != Family::Int) return v.sql;
+    if (fv == ft && ft != Family::Int && ft != Family::Numeric) return v.sql;
     switch (ft) {
     case Family::Date:
         if (fv == Family::Text && v.lit == Typed::Lit::Text) {
@@ -241,6 +299,7 @@ std::string Emitter::implicit(const Typed& v, const SqlType& to) {
                 return stripZeros(trimmed(v.value));
             return "tsql_to_int(" + v.sql + ", '" + to.base + "')";
         }
+        if (fv == Family::Numeric) return decimalToInt(v, to);
         return v.sql;
     case Family::Bit:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
@@ -255,16 +314,13 @@ std::string Emitter::implicit(const Typed& v, const SqlType& to) {
         return v.sql;
     case Family::Numeric:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
-        if (fv == Family::Text) {
-            if (v.lit == Typed::Lit::Text && plainNumber(trimmed(v.value), true) && trimmed(v.value).size() < 16)
-                return stripZeros(trimmed(v.value));
-            return "tsql_to_numeric(" + v.sql + ", " + std::to_string(to.precision) + ", " +
-                   std::to_string(to.scale) + ")";
-        }
-        return v.sql;
+        if (fv == Family::Numeric) return rescaled(v.sql, v.type, to.scale);
+        if (fv == Family::Unknown) return "tsql_to_numeric(" + v.sql + ", 38, " + std::to_string(to.scale) + ")";
+        return plainToDecimal(v, to);
     case Family::Float:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
         if (fv == Family::Text) return "tsql_to_float(" + v.sql + ")";
+        if (fv == Family::Numeric) return decimalToFloat(v.sql, v.type.scale);
         return v.sql;
     case Family::Text:
         return asText(v);
@@ -303,7 +359,7 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
             return out;
         }
         std::string src = v.sql;
-        if (fv == Family::Numeric) src = fixedText(v.sql, v.type);
+        if (fv == Family::Numeric) src = decimalText(v);
         out.sql = "tsql_to_text(" + src + ", '" + kind + "', " + std::to_string(n) +
                   (fv == Family::Date ? styleArg : "") + ")";
         return out;
@@ -311,19 +367,22 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
     case Family::Int:
         if (fv == Family::Date) throw SqlError(40517, "Keyword or statement option 'CONVERT from datetime to " + to.base + "' is not supported in this version of SQL Server.");
         if (fv == Family::Text || fv == Family::Unknown) out.sql = "tsql_to_int(" + v.sql + ", '" + to.base + "')";
-        else if (fv == Family::Numeric || fv == Family::Float)
+        else if (fv == Family::Numeric) out.sql = decimalToInt(v, to);
+        else if (fv == Family::Float)
             out.sql = to.base == "bigint" ? "CAST(" + v.sql + " AS INTEGER)" : intRangeCheck("CAST(" + v.sql + " AS INTEGER)", to);
         else if (precedence(v.type) > precedence(to)) out.sql = intRangeCheck(v.sql, to);
         else out.sql = v.sql;
         return out;
     case Family::Numeric:
         if (fv == Family::Date) explicitNotAllowed(v.type, to);
-        out.sql = "tsql_to_numeric(" + v.sql + ", " + std::to_string(to.precision) + ", " + std::to_string(to.scale) + ")";
+        out.sql = "tsql_to_numeric(" + v.sql + ", " + std::to_string(to.precision) + ", " + std::to_string(to.scale) +
+                  (fv == Family::Numeric ? ", " + std::to_string(v.type.scale) : "") + ")";
         return out;
     case Family::Float:
         if (fv == Family::Date) explicitNotAllowed(v.type, to);
         out.sql = (fv == Family::Text || fv == Family::Unknown) ? "tsql_to_float(" + v.sql + ")"
-                                                                 : "CAST(" + v.sql + " AS REAL)";
+                  : fv == Family::Numeric ? decimalToFloat(v.sql, v.type.scale)
+                                          : "CAST(" + v.sql + " AS REAL)";
         return out;
     case Family::Date: {
         std::string iso;
@@ -331,6 +390,7 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
         else if (fv == Family::Text && v.lit == Typed::Lit::Text && style < 0 && foldDateLiteral(v.value, iso))
             out.sql = quoteText(iso);
         else if (fv == Family::Text || fv == Family::Unknown) out.sql = "tsql_to_datetime(" + v.sql + styleArg + ")";
+        else if (fv == Family::Numeric) out.sql = "tsql_to_datetime(" + decimalToFloat(v.sql, v.type.scale) + ")";
         else out.sql = "tsql_to_datetime(" + v.sql + ")";
         if (to.base == "date") {
             if (!iso.empty()) out.sql = quoteText(iso.substr(0, 10) + " 00:00:00");
@@ -374,7 +434,8 @@ std::string Emitter::forWrite(const Typed& v, const SqlType& to) {
     case Family::Int:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
         if (fv == Family::Text || fv == Family::Unknown) return "tsql_to_int(" + v.sql + ", '" + to.base + "')";
-        if (fv == Family::Numeric || fv == Family::Float)
+        if (fv == Family::Numeric) return decimalToInt(v, to);
+        if (fv == Family::Float)
             return to.base == "bigint" ? "CAST(" + v.sql + " AS INTEGER)" : intRangeCheck("CAST(" + v.sql + " AS INTEGER)", to);
         if (v.lit == Typed::Lit::Number) {
             std::string folded = foldNumber(v.value, to);
@@ -385,13 +446,19 @@ std::string Emitter::forWrite(const Typed& v, const SqlType& to) {
     case Family::Numeric:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
         if (v.lit == Typed::Lit::Number) {
-            std::string folded = foldNumber(v.value, to);
+            std::string folded = scaledLiteral(foldNumber(v.value, to), to.scale);
             if (!folded.empty()) return folded;
+        }
+        if (fv == Family::Numeric) {
+            if (v.type.scale == to.scale && v.type.precision <= to.precision) return v.sql;
+            return "tsql_to_numeric(" + v.sql + ", " + std::to_string(to.precision) + ", " +
+                   std::to_string(to.scale) + ", " + std::to_string(v.type.scale) + ")";
         }
         return "tsql_to_numeric(" + v.sql + ", " + std::to_string(to.precision) + ", " + std::to_string(to.scale) + ")";
     case Family::Float:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
         if (fv == Family::Text || fv == Family::Unknown) return "tsql_to_float(" + v.sql + ")";
+        if (fv == Family::Numeric) return decimalToFloat(v.sql, v.type.scale);
         return v.sql;
     case Family::Date:
         if (fv == Family::Date && to.base != "date") return v.sql;

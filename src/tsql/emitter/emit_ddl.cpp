@@ -13,8 +13,9 @@ namespace {
 std::string storageType(const SqlType& t) {
     switch (familyOf(t)) {
     case Family::Text: return "TEXT COLLATE TSQL";
-    case Family::Int: case Family::Bit: return "INTEGER";
-    case Family::Numeric: case Family::Float: return "REAL";
+    // decimals are integers scaled by 10^scale
+    case Family::Int: case Family::Bit: case Family::Numeric: return "INTEGER";
+    case Family::Float: return "REAL";
     case Family::Date: return "TEXT";
     default: return "";
     }

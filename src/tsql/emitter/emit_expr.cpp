@@ -2,6 +2,8 @@
 // implicit conversions, predicates, CASE and subqueries.
 #include "emitter.h"
 
+#include <optional>
+
 namespace engine::tsql {
 
 namespace {
@@ -30,7 +32,58 @@ Typed Emitter::compare(const Typed& a, const Typed& b, const std::string& op) {
     Family f = familyOf(target);
     if (f == Family::Text) return boolean("(" + collated(implicit(a, target)) + " " + op + " " + implicit(b, target) + ")");
     if (f == Family::Unknown || f == Family::Null) return boolean("(" + a.sql + " " + op + " " + b.sql + ")");
+    if (f == Family::Numeric) {
+        // an untyped parameter keeps all its decimals against the scaled values
+        auto side = [&](const Typed& v) {
+            if (familyOf(v.type) == Family::Unknown)
+                return "tsql_decimal_key(" + v.sql + ", " + std::to_string(target.scale) + ")";
+            return implicit(v, target);
+        };
+        return boolean("(" + side(a) + " " + op + " " + side(b) + ")");
+    }
     return boolean("(" + implicit(a, target) + " " + op + " " + implicit(b, target) + ")");
+}
+
+namespace {
+
+// An operand of decimal arithmetic: its SQL as a scaled decimal and its type.
+struct DecimalOperand {
+    std::string sql;
+    SqlType type;
+};
+
+}  // namespace
+
+// a op b where the result is numeric(p,s): scaled integers, plain SQLite
+// arithmetic when 18 digits surely hold the result, else tsql_decimal.
+static Typed decimalArithmetic(Emitter& em, const Typed& a, const Typed& b, const std::string& op, const SqlType& type) {
+    SqlType target = dominant(a.type, b.type);
+    auto operand = [&](const Typed& v) {
+        Family f = familyOf(v.type);
+        if (f == Family::Numeric) return DecimalOperand{v.sql, v.type};
+        if (f == Family::Int || f == Family::Bit) return DecimalOperand{v.sql, numericType(integerDigits(v.type), 0)};
+        if (f == Family::Null) return DecimalOperand{"NULL", numericType(1, 0)};
+        // an untyped parameter is read as numeric(18,6); text as the other side's type
+        SqlType t = f == Family::Unknown ? numericType(18, 6) : target;
+        return DecimalOperand{em.implicit(v, t), t};
+    };
+    DecimalOperand x = operand(a), y = operand(b);
+    Typed out;
+    out.type = type;
+    int sx = x.type.scale, sy = y.type.scale, s = type.scale;
+    bool fits = type.precision <= Decimal::kMaxScale;
+    char o = op[0];
+    if (fits && (o == '+' || o == '-') && s == std::max(sx, sy)) {
+        out.sql = "(" + rescaled(x.sql, x.type, s) + " " + op + " " + rescaled(y.sql, y.type, s) + ")";
+        return out;
+    }
+    if (fits && o == '*' && s == sx + sy) {
+        out.sql = "(" + x.sql + " * " + y.sql + ")";
+        return out;
+    }
+    out.sql = "tsql_decimal('" + op + "', " + x.sql + ", " + std::to_string(sx) + ", " + y.sql + ", " +
+              std::to_string(sy) + ", " + std::to_string(s) + ")";
+    return out;
 }
 
 Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op) {
@@ -62,22 +115,23 @@ Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op)
                                  " operator.");
     }
     SqlType target = dominant(a.type, b.type);
-    std::string x = implicit(a, target), y = implicit(b, target);
     out.type = arithmeticType(familyOf(a.type) == Family::Text ? target : a.type,
                               familyOf(b.type) == Family::Text ? target : b.type, op[0]);
+    if (familyOf(out.type) == Family::Numeric && op != "^") return decimalArithmetic(*this, a, b, op, out.type);
+    std::string x = implicit(a, target), y = implicit(b, target);
+    Family fx = familyOf(a.type), fy = familyOf(b.type);
+    bool integers = (fx == Family::Int || fx == Family::Bit) && (fy == Family::Int || fy == Family::Bit);
     if (op == "/" || op == "%") {
         bool safe = b.lit == Typed::Lit::Number && std::strtod(b.value.c_str(), nullptr) != 0;
         if (!safe)
             y = "(CASE WHEN " + y + " = 0 THEN tsql_raise(8134, 'Divide by zero error encountered.') ELSE " + y + " END)";
-        if (op == "/" && familyOf(out.type) == Family::Numeric && familyOf(a.type) != Family::Float &&
-            (familyOf(a.type) == Family::Int || familyOf(a.type) == Family::Bit) &&
-            (familyOf(b.type) == Family::Int || familyOf(b.type) == Family::Bit))
-            out.type = intType();
-        // numeric operands are stored as REAL, so SQLite divides them exactly
         out.sql = "(" + x + " " + op + " " + y + ")";
         return out;
     }
     if (op == "^") out.sql = "((" + x + " | " + y + ") - (" + x + " & " + y + "))";
+    else if (integers && out.type.base == "bigint") out.sql = "tsql_bigint('" + op + "', " + x + ", " + y + ")";
+    // 32-bit operands never leave 64 bits: the result is checked against int
+    else if (integers) out.sql = "tsql_to_int(" + x + " " + op + " " + y + ", 'int')";
     else out.sql = "(" + x + " " + op + " " + y + ")";
     return out;
 }
@@ -155,7 +209,10 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             out.sql = sign + digits;
             if (digits.size() < 10 || (digits.size() == 10 && digits <= "2147483647")) out.type = intType();
             else if (digits.size() <= 18) out.type = SqlType{"bigint"};
-            else { out.type = numericType(std::min<int>(38, int(digits.size())), 0); out.sql += ".0"; }
+            else {
+                out.type = numericType(std::min<int>(38, int(digits.size())), 0);
+                if (!Decimal::parse(out.sql)) Decimal::overflow();   // 8115 past 64 bits
+            }
             out.value = out.sql;
             return out;
         }
@@ -166,11 +223,10 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             int scale = int(e.text.size() - dot - 1);
             int wholeDigits = int(whole.find_first_not_of('0') == std::string::npos ? 0 : whole.size() - whole.find_first_not_of('0'));
             out.type = numericType(std::max(1, std::min(38, wholeDigits + scale)), scale);
-            std::string text = e.text;
-            if (text.back() == '.') text += "0";
-            if (text[0] == '.' ) text = "0" + text;
-            if (text.size() > 1 && text[0] == '-' && text[1] == '.') text = "-0" + text.substr(1);
-            out.sql = text;
+            // the literal as its scaled integer: 12.34 is 1234 at scale 2
+            std::optional<Decimal> d = Decimal::parse(e.text, scale);
+            if (!d) Decimal::overflow();
+            out.sql = std::to_string(d->raw());
             return out;
         }
         out.type = floatType();
@@ -188,6 +244,10 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         if (paramTypes_)
             for (const auto& [name, type] : *paramTypes_)
                 if (sameName(name, e.text)) out.type = type;
+        // a declared decimal arrives as its value and is scaled here
+        if (familyOf(out.type) == Family::Numeric)
+            out.sql = "tsql_to_numeric(" + out.sql + ", " + std::to_string(out.type.precision) + ", " +
+                      std::to_string(out.type.scale) + ")";
         return out;
     case ExprKind::Column: {
         ResolvedColumn c = scope.resolve(e.qualifier, e.text);

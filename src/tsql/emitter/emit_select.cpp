@@ -213,7 +213,9 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
         for (size_t i = 0; i < o.items.size(); ++i) {
             const Typed& t = o.items[i];
             bool convert = castTo || specs.size() > 1;
-            std::string item = convert && familyOf(t.type) != familyOf(types[i]) ? implicit(t, types[i]) : t.sql;
+            bool differs = familyOf(t.type) != familyOf(types[i]) ||
+                           (familyOf(t.type) == Family::Numeric && t.type.scale != types[i].scale);
+            std::string item = convert && differs ? implicit(t, types[i]) : t.sql;
             if (familyOf(types[i]) == Family::Text && !t.column) item += " COLLATE TSQL";
             std::string alias = columnAliases || o.names[i].empty() ? "_c" + std::to_string(i + 1) : o.names[i];
             sql += (i ? ", " : "") + item + " AS " + quoteId(alias);

@@ -97,6 +97,16 @@ private:
     int selectDepth_ = 0;   // SELECTs being emitted, nested; 1 is a statement's own
 };
 
+// Decimals in emitted SQL are integers scaled by 10^scale. Plain SQLite
+// arithmetic is used only where 18 digits are certain to hold the result;
+// elsewhere the checked tsql_* functions.
+int integerDigits(const SqlType& intType);   // bigint 19, int 10, ... bit 1
+// A scaled decimal of type `from` at another scale (up exactly, down rounded).
+std::string rescaled(const std::string& sql, const SqlType& from, int scale);
+// An integer-family value as a decimal of `scale`.
+std::string intToDecimal(const std::string& sql, const SqlType& from, int scale);
+std::string decimalToFloat(const std::string& sql, int scale);
+
 // Error 40517 naming a construct this server refuses.
 [[noreturn]] void refused(const std::string& construct);
 

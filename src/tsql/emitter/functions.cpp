@@ -89,10 +89,16 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
         if (f == Family::Int) {
             out.type = v.type.base == "bigint" ? v.type : intType();
             out.sql = name == "sum" ? "sum(" + d + a + ")" : "CAST(avg(" + d + a + ") AS INTEGER)";
+            if (name == "sum" && out.type.base == "int") out.sql = "tsql_to_int(" + out.sql + ", 'int')";
         } else if (f == Family::Numeric) {
+            // scaled integers: sum() stays exact (and fails past 64 bits); the
+            // average is the sum divided by the count at the average's scale
             if (v.type.base == "money" || v.type.base == "smallmoney") out.type = SqlType{"money", 0, 19, 4};
             else out.type = numericType(38, name == "avg" ? std::max(6, v.type.scale) : v.type.scale);
-            out.sql = name + "(" + d + a + ")";
+            if (name == "sum") out.sql = "sum(" + d + a + ")";
+            else
+                out.sql = "tsql_decimal('/', sum(" + d + a + "), " + std::to_string(v.type.scale) + ", count(" + d + a +
+                          "), 0, " + std::to_string(out.type.scale) + ")";
         } else {
             out.type = floatType();
             out.sql = name + "(" + d + a + ")";
@@ -206,7 +212,11 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
         need(2, 3);
         Typed v = arg(0);
         out.type = familyOf(v.type) == Family::Text ? floatType() : v.type;
-        out.sql = "tsql_round(" + implicit(v, out.type) + ", " + asInt(1) + (e.args.size() == 3 ? ", " + asInt(2) : "") + ")";
+        std::string rest = asInt(1) + (e.args.size() == 3 ? ", " + asInt(2) : "") + ")";
+        if (familyOf(v.type) == Family::Numeric)
+            out.sql = "tsql_decimal_round(" + v.sql + ", " + std::to_string(v.type.scale) + ", " + rest;
+        else
+            out.sql = "tsql_round(" + implicit(v, out.type) + ", " + rest;
         return out;
     }
     if (name == "abs" || name == "floor" || name == "ceiling" || name == "sign") {
@@ -217,7 +227,10 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
             throw SqlError(8117, "Operand data type " + v.type.base + " is invalid for " + name + " operator.");
         out.type = v.type;
         if (name != "abs" && f == Family::Numeric) out.type = numericType(v.type.precision, 0);
-        out.sql = (name == "ceiling" ? std::string("ceil") : name) + "(" + v.sql + ")";
+        if (f == Family::Numeric && (name == "floor" || name == "ceiling"))
+            out.sql = "tsql_decimal_" + name + "(" + v.sql + ", " + std::to_string(v.type.scale) + ")";
+        else
+            out.sql = (name == "ceiling" ? std::string("ceil") : name) + "(" + v.sql + ")";
         return out;
     }
     if (name == "replicate" || name == "space") {
