@@ -7,7 +7,7 @@ QString gsConexionCliente;
 QString gsRutaBDCliente;
 db::Connection gcnBD;
 db::Connection gcnCliente;
-double gnIGV = 0;
+engine::Decimal gnIGV;
 QString gsUsrRegPrecio = QStringLiteral("000001");
 QString gsUsuario;
 QString gsPersonalId;

@@ -15,7 +15,7 @@ extern QString gsConexionCliente;    // client-card connection text
 extern QString gsRutaBDCliente;      // folder of the client-card database file
 extern db::Connection gcnBD;         // the shared connection to the main database
 extern db::Connection gcnCliente;    // client-card database, opened on demand
-extern double gnIGV;                 // IGV rate in percent (Parametro "IGV")
+extern engine::Decimal gnIGV;               // IGV rate in percent (Parametro "IGV")
 extern QString gsUsrRegPrecio;       // author of sale-price changes: "000001"
 extern QString gsUsuario;            // login name of the logged-in user
 extern QString gsPersonalId;         // Personal_Id of the logged-in user (6 characters)

@@ -65,7 +65,7 @@ bool Main(const OpcionesInicio& opciones) {
         paso([&] {
             gsArchivoCfg = QDir(carpeta).filePath(QStringLiteral("QAV.cfg"));
             gsUsrRegPrecio = QStringLiteral("000001");
-            gnIGV = 0;
+            gnIGV = {};
         });
 
         QString sUserName, sPassWord, sDataBase, sDataServer;
@@ -105,7 +105,7 @@ bool Main(const OpcionesInicio& opciones) {
         if (clsDBAdmin::EjecutarConsulta(gcnBD, QStringLiteral("select nmonto1  from parametro where cCodParam='IGV'"),
                                          rs, 0) &&
             rs.isOpen() && !rs.Eof())
-            gnIGV = rs["nmonto1"].toDouble();  // a Null rate counts as 0
+            gnIGV = rs["nmonto1"].Value().toDecimal();  // a Null rate counts as 0
 
         auto splash = std::make_unique<frmSplash>();
         splash->show();

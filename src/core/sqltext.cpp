@@ -80,17 +80,17 @@ QString RellenarIzquierda(const QString& sTexto, int nAncho, const QString& sRel
     return QString(nAncho - sTexto.size(), relleno) + sTexto;
 }
 
-double ValorParametro(const QString& sCodigo) {
+engine::Decimal ValorParametro(const QString& sCodigo) {
     db::Recordset rs;
-    double valor = 0;
+    engine::Decimal valor;
     const QString sql =
         QStringLiteral("Select nmonto1 from Parametro where cCodParam='") + ComillaSQL(sCodigo.trimmed()) + "'";
-    if (!clsDBAdmin::EjecutarConsulta(gcnBD, sql, rs, 0)) return 0;
-    if (!rs.isOpen()) return 0;
+    if (!clsDBAdmin::EjecutarConsulta(gcnBD, sql, rs, 0)) return valor;
+    if (!rs.isOpen()) return valor;
     for (; !rs.Eof(); rs.MoveNext()) {
         const db::Value& v = rs["nmonto1"].Value();
         if (v.isNullOrEmpty()) throw db::Error(94, QStringLiteral("Uso no válido de Null"));
-        valor = v.toDouble();
+        valor = v.toDecimal();
     }
     return valor;
 }

@@ -36,7 +36,7 @@ QString RellenarIzquierda(const QString& sTexto, int nAncho, const QString& sRel
 
 // nmonto1 of Parametro for the code (last row read); 0 without a row or when
 // the query fails. A Null nmonto1 throws db::Error.
-double ValorParametro(const QString& sCodigo);
+engine::Decimal ValorParametro(const QString& sCodigo);
 
 // Loads gasCabecera from CABECERA_IMPRESION: one entry per row plus one empty
 // entry at the end. Without rows gasCabecera is left as it was.

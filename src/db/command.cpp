@@ -3,6 +3,7 @@
 #include "engine/server.h"
 
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -90,9 +91,21 @@ engine::Value Parameter::toEngine() const {
         return engine::Value(int64_t(r));
     }
     if (isDecimal(p.type)) {
+        // exact where the value is: a decimal, a whole number or its text
         if (v.kind() == db::Value::Kind::Date) throw wrong(QStringLiteral("número"));
+        if (const engine::Decimal* d = v.decimal()) return engine::Value(*d);
+        if (v.kind() == db::Value::Kind::Int) return engine::Value(engine::Decimal::fromRaw(v.toInt(), 0));
+        if (v.kind() == db::Value::Kind::Bool) return engine::Value(engine::Decimal::fromRaw(v.toBool() ? 1 : 0, 0));
+        if (v.kind() == db::Value::Kind::Text) {
+            std::optional<engine::Decimal> d;
+            try {
+                d = engine::Decimal::parse(v.toString().trimmed().toStdString());
+            } catch (const engine::SqlError&) {
+            }
+            if (d) return engine::Value(*d);
+        }
         bool ok = true;
-        double d = v.kind() == db::Value::Kind::Bool ? (v.toBool() ? 1 : 0) : v.toDouble(&ok);
+        double d = v.toDouble(&ok);
         if (!ok || !std::isfinite(d)) throw wrong(QStringLiteral("número"));
         return engine::Value(d);
     }

@@ -3,7 +3,9 @@
 #include "values/value.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace db {
 
@@ -157,6 +159,33 @@ qint64 Value::toInt(bool* ok) const {
     }
     double d = toDouble(ok);
     return qint64(std::llround(d));
+}
+
+engine::Decimal Value::toDecimal(bool* ok) const {
+    if (ok) *ok = true;
+    switch (kind()) {
+    case Kind::Decimal: return std::get<engine::Decimal>(v_);
+    case Kind::Int: return engine::Decimal::fromRaw(std::get<qint64>(v_), 0);
+    case Kind::Bool: return engine::Decimal::fromRaw(std::get<bool>(v_) ? -1 : 0, 0);
+    case Kind::Empty:
+    case Kind::Null: return {};
+    default: break;
+    }
+    std::optional<engine::Decimal> d;
+    try {
+        if (kind() == Kind::Double) {
+            double x = std::get<double>(v_);
+            char buf[400];
+            auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);   // shortest
+            if (std::isfinite(x) && r.ec == std::errc()) d = engine::Decimal::parse(std::string_view(buf, size_t(r.ptr - buf)));
+        } else if (kind() == Kind::Text) {
+            d = engine::Decimal::parse(std::get<QString>(v_).trimmed().toStdString());
+        }
+    } catch (const engine::SqlError&) {
+        d.reset();
+    }
+    if (ok) *ok = d.has_value();
+    return d ? *d : engine::Decimal();
 }
 
 bool Value::toBool() const {

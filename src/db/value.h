@@ -58,6 +58,9 @@ public:
     // text that is not a number gives 0 and sets *ok to false.
     double toDouble(bool* ok = nullptr) const;
     qint64 toInt(bool* ok = nullptr) const;  // rounds doubles half away from zero
+    // The exact decimal of an amount: decimals as they are, whole numbers,
+    // doubles by their shortest text, text read exactly; Null/Empty give 0.
+    engine::Decimal toDecimal(bool* ok = nullptr) const;
     bool toBool() const;                     // non-zero numbers, "True", "1", "-1"
     QDateTime toDateTime(bool* ok = nullptr) const;
     QVariant toVariant() const;              // Null -> QVariant of nullptr type

@@ -75,7 +75,7 @@ TEST(Inicio, StartsOnTheEmbeddedDatabaseWithTrimmedValuesAndTheIgvRate) {
         cn.Open(CarpetaPrueba::conexion());
         cn.Execute("update Parametro set nmonto1 = 18.5 where cCodParam = 'IGV'");
     }
-    gnIGV = 99;
+    gnIGV = engine::Decimal::fromRaw(99, 0);
     gsUsrRegPrecio.clear();
     SeamRecorder rec;
     Arranque a(carpeta.path());
@@ -83,7 +83,7 @@ TEST(Inicio, StartsOnTheEmbeddedDatabaseWithTrimmedValuesAndTheIgvRate) {
     EXPECT_EQ(a.inicios, 1);
     EXPECT_TRUE(a.splashVisible);
     EXPECT_EQ(gcnBD.State(), 1);
-    EXPECT_DOUBLE_EQ(gnIGV, 18.5);
+    EXPECT_EQ(gnIGV.toString(), "18.5000");   // nmonto1 is numeric(·,4): exact
     EXPECT_EQ(gsUsrRegPrecio, "000001");
     EXPECT_TRUE(gsConexion.contains(";Password=;Initial Catalog=Kordalmen;Data Source=(embedded)"));
     EXPECT_TRUE(gsConexionCliente.contains("Initial Catalog=KordalmenClientes;"));
@@ -104,7 +104,7 @@ TEST(Inicio, WithoutAnIgvRowTheRateIsZero) {
     SeamRecorder rec;
     Arranque a(carpeta.path());
     ASSERT_TRUE(a.main());
-    EXPECT_EQ(gnIGV, 0.0);
+    EXPECT_EQ(gnIGV, engine::Decimal());
 }
 
 TEST(Inicio, ASecondCopyIsRefusedAndTouchesNothing) {

@@ -69,9 +69,9 @@ protected:
 TEST_F(ConBase, ValorParametroReadsNmonto1) {
     gcnBD.Execute("insert into Parametro (cCodParam, nmonto1) values ('PRUEB1', 3.5)");
     gcnBD.Execute("insert into Parametro (cCodParam, nmonto1) values ('NULO', NULL)");
-    EXPECT_DOUBLE_EQ(ValorParametro(" PRUEB1 "), 3.5);
-    EXPECT_DOUBLE_EQ(ValorParametro("NOHAY"), 0.0);
-    EXPECT_DOUBLE_EQ(ValorParametro("O'X"), 0.0);  // a quote cannot break the query
+    EXPECT_EQ(ValorParametro(" PRUEB1 "), engine::Decimal::fromRaw(35, 1));
+    EXPECT_EQ(ValorParametro("NOHAY"), engine::Decimal());
+    EXPECT_EQ(ValorParametro("O'X"), engine::Decimal());  // a quote cannot break the query
     EXPECT_THROW(ValorParametro("NULO"), db::Error);
 }
 

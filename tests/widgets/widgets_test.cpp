@@ -46,6 +46,11 @@ TEST(NumberFormat, FormatsAsTheGridsShowThem) {
     };
     for (const Case& c : cases) EXPECT_EQ(formatearNumero(c.v, c.fmt), QString(c.want)) << c.fmt << " " << c.v;
     EXPECT_EQ(formatearTextoNumero("1,500.5", "0.00"), "1500.50");
+    // amounts keep their exact digits: a double would show 1.00 and ...0.00
+    EXPECT_EQ(formatearTextoNumero("1.005", "0.00"), "1.01");
+    EXPECT_EQ(formatearNumero(*engine::Decimal::parse("12345678901234.5678"), "###,###,##0.00"),
+              "12,345,678,901,234.57");
+    EXPECT_EQ(formatearNumero(*engine::Decimal::parse("-0.004"), "0.00"), "0.00");
     EXPECT_EQ(formatearTextoNumero("abc", "0.00"), "abc");
     EXPECT_EQ(formatearTextoNumero("12.5", ""), "12.5");
 }
