@@ -6,6 +6,9 @@
 #include "values/text.h"
 #include "values/quote.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace engine {
 
 
@@ -17,7 +20,10 @@ void SchemaCatalog::createMetadata(sqlite3* db) {
                   "primary_key TEXT, unique_keys TEXT, is_view INTEGER);"
                   "CREATE TABLE IF NOT EXISTS __kdm_columns(table_name TEXT COLLATE NOCASE, ordinal INTEGER, "
                   "name TEXT, base TEXT, length INTEGER, precision INTEGER, scale INTEGER, nullable INTEGER, "
-                  "is_identity INTEGER, default_sql TEXT, PRIMARY KEY(table_name, ordinal));");
+                  "is_identity INTEGER, default_sql TEXT, PRIMARY KEY(table_name, ordinal));"
+                  "CREATE TABLE IF NOT EXISTS __kdm_format(version INTEGER NOT NULL);"
+                  "INSERT INTO __kdm_format SELECT " + std::to_string(kFormat) +
+                      " WHERE NOT EXISTS (SELECT 1 FROM __kdm_format);");
 }
 
 namespace {
@@ -86,6 +92,87 @@ bool hasRowid(sqlite3* db, const std::string& table) {
 }
 
 }  // namespace
+
+int SchemaCatalog::formatVersion(sqlite3* db) {
+    storage::Stmt has(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '__kdm_format'");
+    if (!has.step() || sqlite3_column_int(has.get(), 0) == 0) return 1;
+    storage::Stmt v(db, "SELECT max(version) FROM __kdm_format");
+    return v.step() ? std::max(1, sqlite3_column_int(v.get(), 0)) : 1;
+}
+
+void SchemaCatalog::upgrade(sqlite3* db) {
+    struct Col {
+        std::string table, name, defaultSql;
+        int scale;
+    };
+    std::vector<Col> cols;
+    {
+        storage::Stmt c(db, "SELECT c.table_name, c.name, c.default_sql, c.scale, c.base FROM __kdm_columns c "
+                            "JOIN __kdm_tables t ON t.name = c.table_name WHERE t.is_view = 0 ORDER BY c.table_name");
+        while (c.step()) {
+            SqlType type{text(c.get(), 4)};
+            std::string def = text(c.get(), 2);
+            if (familyOf(type) != Family::Numeric || def.rfind("AS (", 0) == 0) continue;
+            int scale = type.base == "money" || type.base == "smallmoney" ? 4 : sqlite3_column_int(c.get(), 3);
+            cols.push_back({text(c.get(), 0), text(c.get(), 1), def, scale});
+        }
+    }
+    auto tableSql = [&](const std::string& table) {
+        storage::Stmt read(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = " + quoteText(table));
+        return read.step() ? text(read.get(), 0) : std::string();
+    };
+    // only columns still declared REAL: a converted one is left alone
+    std::erase_if(cols, [&](const Col& c) { return tableSql(c.table).find(quoteId(c.name) + " REAL") == std::string::npos; });
+    storage::exec(db, "PRAGMA ignore_check_constraints = ON");
+    // 1. Each value becomes the text 'kdm:<scaled integer>', which REAL
+    // affinity keeps as text (a whole REAL would otherwise stay stored as an
+    // integer and be taken for an already scaled one).
+    for (const Col& c : cols)
+        storage::exec(db, "UPDATE " + quoteId(c.table) + " SET " + quoteId(c.name) + " = 'kdm:' || tsql_to_numeric(" +
+                              quoteId(c.name) + ", 38, " + std::to_string(c.scale) + ") WHERE " + quoteId(c.name) +
+                              " IS NOT NULL");
+    // 2. The columns declared INTEGER, their defaults scaled.
+    int cookie = 0;
+    {
+        storage::Stmt v(db, "PRAGMA schema_version");
+        if (v.step()) cookie = sqlite3_column_int(v.get(), 0);
+    }
+    storage::exec(db, "PRAGMA writable_schema = ON");
+    for (const Col& c : cols) {
+        std::string sql = tableSql(c.table);
+        std::string head = quoteId(c.name) + " REAL";
+        size_t at = sql.find(head);
+        sql.replace(at, head.size(), quoteId(c.name) + " INTEGER");
+        if (!c.defaultSql.empty()) {
+            std::optional<Decimal> d = Decimal::parse(c.defaultSql, c.scale);
+            std::string scaled = d ? std::to_string(d->raw()) : c.defaultSql;
+            std::string from = " DEFAULT (" + c.defaultSql + ")";
+            size_t end = sql.find(", \"", at);   // the next column's definition
+            size_t dp = sql.find(from, at);
+            if (dp != std::string::npos && (end == std::string::npos || dp < end)) {
+                sql.replace(dp, from.size(), " DEFAULT (" + scaled + ")");
+                storage::Stmt u(db, "UPDATE __kdm_columns SET default_sql = ?1 WHERE table_name = ?2 AND name = ?3");
+                u.bind(1, Value(scaled));
+                u.bind(2, Value(c.table));
+                u.bind(3, Value(c.name));
+                u.step();
+            }
+        }
+        storage::Stmt w(db, "UPDATE sqlite_master SET sql = ?1 WHERE type = 'table' AND name = ?2");
+        w.bind(1, Value(sql));
+        w.bind(2, Value(c.table));
+        w.step();
+    }
+    if (!cols.empty()) storage::exec(db, "PRAGMA schema_version = " + std::to_string(cookie + 1));
+    storage::exec(db, "PRAGMA writable_schema = RESET");
+    // 3. The marked texts become the integers.
+    for (const Col& c : cols)
+        storage::exec(db, "UPDATE " + quoteId(c.table) + " SET " + quoteId(c.name) + " = CAST(substr(" +
+                              quoteId(c.name) + ", 5) AS INTEGER) WHERE typeof(" + quoteId(c.name) + ") = 'text'");
+    storage::exec(db, "PRAGMA ignore_check_constraints = OFF");
+    storage::exec(db, "CREATE TABLE IF NOT EXISTS __kdm_format(version INTEGER NOT NULL); DELETE FROM __kdm_format; "
+                      "INSERT INTO __kdm_format VALUES (" + std::to_string(kFormat) + ")");
+}
 
 void SchemaCatalog::load(sqlite3* db) {
     tables_.clear();

@@ -19,6 +19,13 @@ public:
 
     // Creates the metadata tables when missing (inside the caller's transaction).
     static void createMetadata(sqlite3* db);
+    // The file's format, kept in __kdm_format: 1 for files written before
+    // decimals were stored as integers scaled by 10^scale, 2 since.
+    static constexpr int kFormat = 2;
+    static int formatVersion(sqlite3* db);
+    // Brings an older file to kFormat inside the caller's transaction: the
+    // numeric columns declared INTEGER, their REAL values and defaults scaled.
+    static void upgrade(sqlite3* db);
     // Reads every table from the metadata tables.
     void load(sqlite3* db);
     // Records a created table (metadata rows and the key-violation triggers)

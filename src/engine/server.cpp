@@ -686,6 +686,17 @@ std::shared_ptr<Server> Server::open(const std::string& path, const OpenOptions&
             storage::exec(db, "COMMIT");
         }
         has.reset();
+        // a file from before decimals were scaled integers: converted once
+        if (SchemaCatalog::formatVersion(db) < SchemaCatalog::kFormat) {
+            storage::exec(db, "BEGIN IMMEDIATE");
+            try {
+                SchemaCatalog::upgrade(db);
+                storage::exec(db, "COMMIT");
+            } catch (...) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        }
         st->catalog.load(db);
         st->schemaCookie = schemaVersionOf(db);
     } catch (...) {
