@@ -93,7 +93,6 @@ Value convertArg(const Value& v, const SqlType& t) {
 }
 
 BatchResult ProcContextImpl::exec(std::string_view sql, const Params& params) { return session_.execute(sql, params); }
-Session& ProcContextImpl::session() { return session_; }
 
 BatchResult SessionImpl::call(std::string_view procedure, const std::vector<Value>& args) {
     std::vector<std::optional<Value>> a(args.begin(), args.end());

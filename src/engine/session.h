@@ -75,7 +75,6 @@ public:
     }
     void addResultSet(ResultSet rs) override { results.push_back(std::move(rs)); }
     void setReturnValue(int v) override { returnValue = v; }
-    Session& session() override;
 
     std::vector<ResultSet> results;
     int returnValue = 0;
