@@ -304,8 +304,10 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
         }
         std::string src = v.sql;
         if (fv == Family::Numeric) src = fixedText(v.sql, v.type);
+        // a datetime without a style is written in style 0, a date as yyyy-mm-dd
+        std::string dateStyle = std::to_string(style >= 0 ? style : v.type.base == "date" ? 23 : 0);
         out.sql = "tsql_to_text(" + src + ", '" + kind + "', " + std::to_string(n) +
-                  (fv == Family::Date ? styleArg : "") + ")";
+                  (fv == Family::Date ? ", " + dateStyle : "") + ")";
         return out;
     }
     case Family::Int:
