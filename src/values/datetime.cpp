@@ -343,7 +343,7 @@ DateTime textToDateTime(std::string_view text, int style) {
         int c = readNumber(s, pos, 4, &n3);
         if (c < 0) badDate();
         if (n1 == 4 || (order == Order::YMD && n1 <= 2)) {  // year first: year-month-day
-            if (n1 == 3 || n3 > 2) badDate();
+            if (n3 > 2) badDate();
             d.year = twoDigitYear(a, n1);
             d.month = b;
             d.day = c;

@@ -204,6 +204,8 @@ static_assert(std::ranges::is_sorted(builtins, {}, &Builtin::name), "findBuiltin
 
 }  // namespace
 
+std::span<const Builtin> builtinFunctions() { return builtins; }
+
 const Builtin* findBuiltin(std::string_view name) {
     auto it = std::lower_bound(std::begin(builtins), std::end(builtins), name,
                                [](const Builtin& b, std::string_view n) { return b.name < n; });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct Builtin {
 // The row of a built-in, by its name in lower case; nullptr when SQL Server
 // has no such function.
 const Builtin* findBuiltin(std::string_view name);
+
+// Every row, in name order.
+std::span<const Builtin> builtinFunctions();
 
 // Checks the argument count against the row: errors 174 and 189.
 void checkArity(const Builtin& f, size_t count);
