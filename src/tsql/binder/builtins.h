@@ -5,10 +5,9 @@
 // target's emitter (one row per function there too).
 #include "types.h"
 
-#include <string>
-
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
