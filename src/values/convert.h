@@ -1,7 +1,6 @@
 #pragma once
 // Conversions between texts, numbers and dates with SQL Server's rules and
 // error texts. Shared by Value, the SQLite functions and argument binding.
-#include "datetime.h"
 #include "value.h"
 
 #include <string>

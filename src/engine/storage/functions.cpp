@@ -4,6 +4,7 @@
 #include "functions.h"
 
 #include "values/convert.h"
+#include "values/datetime.h"
 #include "values/text.h"
 
 #include <sqlite3.h>
