@@ -94,7 +94,6 @@ Value convertArg(const Value& v, const SqlType& t) {
 }
 
 BatchResult ProcContextImpl::exec(std::string_view sql, const Params& params) { return session_.execute(sql, params); }
-Session& ProcContextImpl::session() { return session_; }
 
 BatchResult SessionImpl::call(std::string_view procedure, const std::vector<Value>& args) {
     std::vector<std::optional<Value>> a(args.begin(), args.end());
@@ -111,7 +110,7 @@ BatchResult SessionImpl::call(std::string_view procedure, const std::vector<Valu
 }
 
 std::optional<std::vector<Session::ProcParam>> SessionImpl::procedureParams(std::string_view procedure) {
-    const ProcEntry* p = findProcedure(st_->options.catalog, procedure);
+    const ProcEntry* p = findProcedure(st_->options.database, procedure);
     if (!p) return std::nullopt;
     std::vector<ProcParam> out;
     for (const auto& q : p->signature.params) out.push_back({q.name, q.type, q.output, q.hasDefault});
@@ -119,7 +118,7 @@ std::optional<std::vector<Session::ProcParam>> SessionImpl::procedureParams(std:
 }
 
 BatchResult SessionImpl::callProcedure(std::string_view name, const std::vector<std::optional<Value>>& args) {
-    const ProcEntry* p = findProcedure(st_->options.catalog, name);
+    const ProcEntry* p = findProcedure(st_->options.database, name);
     if (!p) throw SqlError(2812, "Could not find stored procedure '" + std::string(name) + "'.");
     const auto& params = p->signature.params;
     if (args.size() > params.size())
