@@ -4,6 +4,7 @@
 
 #include "storage/sqlite.h"
 #include "values/convert.h"
+#include "values/datetime.h"
 #include "values/text.h"
 
 namespace engine {

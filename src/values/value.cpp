@@ -2,6 +2,7 @@
 #include "value.h"
 
 #include "convert.h"
+#include "datetime.h"
 
 #include <cstdio>
 

@@ -2,6 +2,7 @@
 #include "sqlite.h"
 
 #include "values/convert.h"
+#include "values/datetime.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -62,9 +62,11 @@ public:
     BatchCatalog& catalog() { return catalog_; }
     std::string newAlias() { return "t" + std::to_string(++aliasCounter_); }
 
+    // a op b with SQL Server's implicit conversions and text collation
+    Typed compare(const Typed& a, const Typed& b, const std::string& op);
+
 private:
     Typed function(const Expr& e, const Scope& scope);
-    Typed compare(const Typed& a, const Typed& b, const std::string& op);
     Typed arithmetic(const Typed& a, const Typed& b, const std::string& op);
     Typed caseExpr(const Expr& e, const Scope& scope);
     static bool returnsOneRow(const Select& s);
@@ -96,6 +98,9 @@ private:
     int aliasCounter_ = 0;
     int selectDepth_ = 0;   // SELECTs being emitted, nested; 1 is a statement's own
 };
+
+// A call of a built-in aggregate (COUNT, SUM, ...).
+bool isAggregateCall(const Expr& e);
 
 // Error 40517 naming a construct this server refuses.
 [[noreturn]] void refused(const std::string& construct);
