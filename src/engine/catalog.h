@@ -27,7 +27,7 @@ public:
     void drop(sqlite3* db, const std::string& name);
     // After "CREATE UNIQUE INDEX": triggers giving SQL Server's error 2601
     // with the duplicate value.
-    static void uniqueIndex(sqlite3* db, const std::string& createSql);
+    static void uniqueIndex(sqlite3* db, const tsql::UniqueIndex& index);
 
     const tsql::CatalogTable* findTable(std::string_view name) const override;
     const tsql::ProcSignature* findProcedure(std::string_view name) const override;

@@ -30,7 +30,6 @@ public:
     // A result set handed back to the caller.
     virtual void addResultSet(ResultSet rs) = 0;
     virtual void setReturnValue(int v) = 0;
-    virtual Session& session() = 0;
 };
 
 using ProcBody = std::function<void(ProcContext&)>;

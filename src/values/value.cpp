@@ -20,12 +20,6 @@ Family familyOf(const SqlType& t) {
     return Family::Unknown;
 }
 
-bool isText(const SqlType& t) { return familyOf(t) == Family::Text; }
-
-bool isNumberFamily(Family f) {
-    return f == Family::Int || f == Family::Bit || f == Family::Numeric || f == Family::Float;
-}
-
 
 std::string DateTime::iso() const {
     char buf[80];
