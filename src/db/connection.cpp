@@ -15,7 +15,7 @@ namespace {
 QString g_folder;
 
 // One engine server per database file, shared by every connection to it.
-std::shared_ptr<engine::Server> serverFor(const QString& path, engine::Catalog which) {
+std::shared_ptr<engine::Server> serverFor(const QString& path, engine::Database which) {
     static QMutex mutex;
     static std::map<QString, std::weak_ptr<engine::Server>> servers;
     QMutexLocker lock(&mutex);
@@ -109,7 +109,7 @@ void Connection::Open(const QString& connectionString) {
                                               .arg(s.catalog));
         const bool cards = s.catalog.compare(QLatin1String(engine::kCardsCatalogue), Qt::CaseInsensitive) == 0;
         auto server = serverFor(QFileInfo(path).absoluteFilePath(),
-                                cards ? engine::Catalog::ClientCard : engine::Catalog::Main);
+                                cards ? engine::Database::ClientCard : engine::Database::Main);
         d_->session = server->connect();
         d_->server = std::move(server);
         return 0;

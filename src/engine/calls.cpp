@@ -109,7 +109,7 @@ BatchResult SessionImpl::call(std::string_view procedure, const std::vector<Valu
 }
 
 std::optional<std::vector<Session::ProcParam>> SessionImpl::procedureParams(std::string_view procedure) {
-    const ProcEntry* p = findProcedure(st_->options.catalog, procedure);
+    const ProcEntry* p = findProcedure(st_->options.database, procedure);
     if (!p) return std::nullopt;
     std::vector<ProcParam> out;
     for (const auto& q : p->signature.params) out.push_back({q.name, q.type, q.output, q.hasDefault});
@@ -117,7 +117,7 @@ std::optional<std::vector<Session::ProcParam>> SessionImpl::procedureParams(std:
 }
 
 BatchResult SessionImpl::callProcedure(std::string_view name, const std::vector<std::optional<Value>>& args) {
-    const ProcEntry* p = findProcedure(st_->options.catalog, name);
+    const ProcEntry* p = findProcedure(st_->options.database, name);
     if (!p) throw SqlError(2812, "Could not find stored procedure '" + std::string(name) + "'.");
     const auto& params = p->signature.params;
     if (args.size() > params.size())

@@ -15,7 +15,7 @@ namespace engine {
 
 class SchemaCatalog : public tsql::Catalog {
 public:
-    explicit SchemaCatalog(engine::Catalog which) : which_(which) {}
+    explicit SchemaCatalog(engine::Database which) : which_(which) {}
 
     // Creates the metadata tables when missing (inside the caller's transaction).
     static void createMetadata(sqlite3* db);
@@ -36,7 +36,7 @@ public:
     static std::string key(std::string_view name);   // "dbo." and case removed
 
 private:
-    engine::Catalog which_;
+    engine::Database which_;
     std::map<std::string, std::shared_ptr<tsql::CatalogTable>> tables_;
 };
 

@@ -49,7 +49,7 @@ std::shared_ptr<Server> Server::open(const std::string& path, const OpenOptions&
     auto st = std::make_shared<ServerState>();
     st->path = path;
     st->options = options;
-    st->catalog = SchemaCatalog(options.catalog);
+    st->catalog = SchemaCatalog(options.database);
     bool memory = path == ":memory:";
     if (memory) {
         st->uri = "file:kdm_memory_" + std::to_string(++memoryCounter) + "?mode=memory&cache=shared";

@@ -243,7 +243,7 @@ void SessionImpl::callFunction(sqlite3_context* ctx, int argc, sqlite3_value** a
 void SessionImpl::refreshFunctions() {
     unsigned v = registryVersion();
     if (v == fnVersion_) return;
-    for (const ServerFunctionEntry* e : serverFunctions(st_->options.catalog)) {
+    for (const ServerFunctionEntry* e : serverFunctions(st_->options.database)) {
         fnData_.push_back(std::make_unique<FnData>(FnData{this, e}));
         std::string name = serverFunctionSqlName(e->name);
         sqlite3_create_function_v2(db_, name.c_str(), e->nargs, SQLITE_UTF8, fnData_.back().get(), callFunction,

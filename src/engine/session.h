@@ -28,7 +28,7 @@ struct ServerState {
     std::string uri;
     OpenOptions options;
     std::mutex mu;                       // catalogue and compiler
-    SchemaCatalog catalog{Catalog::Main};
+    SchemaCatalog catalog{Database::Main};
     int schemaCookie = -1;               // schema_version the catalogue was read at
     std::atomic<uint64_t> generation{0}; // grows with every catalogue change
     sqlite3* keepAlive = nullptr;        // holds an in-memory database open

@@ -13,7 +13,7 @@ void registrarEco() {
     if (hecho) return;
     hecho = true;
     engine::registerProcedure(
-        engine::Catalog::Main,
+        engine::Database::Main,
         {"usp_PruebaEco",
          "@iAccion int, @cCodigo char(6), @vNombre varchar(10), @nMonto numeric(18,2), @dFecha datetime, "
          "@cCodNew char(10) OUTPUT",
