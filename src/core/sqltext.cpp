@@ -83,9 +83,9 @@ QString RellenarIzquierda(const QString& sTexto, int nAncho, const QString& sRel
 double ValorParametro(const QString& sCodigo) {
     db::Recordset rs;
     double valor = 0;
-    const QString sql =
-        QStringLiteral("Select nmonto1 from Parametro where cCodParam='") + ComillaSQL(sCodigo.trimmed()) + "'";
-    if (!clsDBAdmin::EjecutarConsulta(gcnBD, sql, rs, 0)) return 0;
+    if (!clsDBAdmin::EjecutarConsulta(gcnBD, QStringLiteral("Select nmonto1 from Parametro where cCodParam=@cCodParam"),
+                                      {{QStringLiteral("@cCodParam"), sCodigo.trimmed()}}, rs))
+        return 0;
     if (!rs.isOpen()) return 0;
     for (; !rs.Eof(); rs.MoveNext()) {
         const db::Value& v = rs["nmonto1"].Value();

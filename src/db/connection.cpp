@@ -136,11 +136,12 @@ engine::Session& Connection::session() const {
     return *d_->session;
 }
 
-Recordset Connection::Execute(const QString& sql, qint64* recordsAffected) {
+Recordset Connection::Execute(const QString& sql, const NamedValues& params) {
     engine::Session& s = session();
     const std::string text = sql.toStdString();
-    engine::BatchResult r = guarded([&] { return s.execute(text); });
-    if (recordsAffected) *recordsAffected = r.rowsAffected;
+    engine::Params bound;
+    for (const auto& [name, value] : params) bound[name.toStdString()] = value.toEngine();
+    engine::BatchResult r = guarded([&] { return s.execute(text, bound); });
     if (r.resultSets.empty()) return {};
     return Recordset::fromResultSet(r.resultSets.front());
 }

@@ -71,8 +71,19 @@ TEST_F(ConBase, ValorParametroReadsNmonto1) {
     gcnBD.Execute("insert into Parametro (cCodParam, nmonto1) values ('NULO', NULL)");
     EXPECT_DOUBLE_EQ(ValorParametro(" PRUEB1 "), 3.5);
     EXPECT_DOUBLE_EQ(ValorParametro("NOHAY"), 0.0);
-    EXPECT_DOUBLE_EQ(ValorParametro("O'X"), 0.0);  // a quote cannot break the query
     EXPECT_THROW(ValorParametro("NULO"), db::Error);
+}
+
+TEST_F(ConBase, ValorParametroReadsTheCodeAsAValue) {
+    SeamRecorder rec;
+    gcnBD.Execute("insert into Parametro (cCodParam, nmonto1) values ('O''X', 7)");
+    auto filas = [] { return gcnBD.Execute("select count(*) as n from Parametro")["n"].toInt(); };
+    const qint64 antes = filas();
+    EXPECT_DOUBLE_EQ(ValorParametro("O'X"), 7.0);  // its own row
+    for (const char* codigo : {"x' OR '1'='1", "'; DELETE FROM Parametro --", "IGV'; DROP TABLE Parametro --"})
+        EXPECT_DOUBLE_EQ(ValorParametro(codigo), 0.0) << codigo;
+    EXPECT_EQ(filas(), antes);
+    EXPECT_TRUE(rec.shown.empty());  // no query failed
 }
 
 TEST_F(ConBase, CabeceraImpresionLoadsInOrderWithAnEmptyLastEntry) {

@@ -33,7 +33,6 @@ db::Command eco(const db::Connection& cn, const db::Value& accion, const db::Val
     db::Command cmd;
     cmd.ActiveConnection = cn;
     cmd.CommandText = "dbo.usp_PruebaEco";
-    cmd.CommandType = db::adCmdStoredProc;
     cmd.Parameters().Append(cmd.CreateParameter("@iAccion", db::adInteger, db::adParamInput, 0, accion));
     // Names are labels: this one says @cOtro and still reaches @cCodigo by its place.
     cmd.Parameters().Append(cmd.CreateParameter("@cOtro", db::adChar, db::adParamInput, 6, codigo));
