@@ -41,7 +41,7 @@ public:
     Typed expr(const Expr& e, const Scope& scope);
     Typed condition(const Expr& e, const Scope& scope) { return expr(e, scope); }
 
-    // Conversions (convert.cpp)
+    // Conversions (emit_convert.cpp)
     // To `to` as an implicit conversion for an operator (comparison, arithmetic).
     std::string implicit(const Typed& v, const SqlType& to);
     // CAST/CONVERT with an optional style (-1 none).
