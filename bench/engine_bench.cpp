@@ -30,7 +30,7 @@ struct Fixture {
     std::string path;
     std::shared_ptr<Server> server;
     std::unique_ptr<Session> session;
-    SchemaCatalog catalog{Catalog::Main};
+    SchemaCatalog catalog{Database::Main};
     std::vector<std::string> texts;   // distinct texts that compile
     size_t corpusFailures = 0;
 
@@ -40,7 +40,7 @@ struct Fixture {
         o.create = true;
         server = Server::open(path, o);
         session = server->connect();
-        createSchema(*session, Catalog::Main);
+        createSchema(*session, Database::Main);
         session->execute("CREATE TABLE bench_t (id int NOT NULL PRIMARY KEY, nombre varchar(40) NOT NULL, "
                          "monto numeric(18,2) NULL, fecha datetime NULL)");
         session->beginTransaction();

@@ -1,8 +1,17 @@
-# kdm_layer(<name> [DEPS <targets...>])
+# kdm_layer(<name> [WINDOWS] [DEPS <targets...>])
 # One static library per folder of src/, made of every .cpp below it, so a
 # layer only reaches the layers it names (the build enforces the direction).
+# WINDOWS marks a window family: the desktop program links every one of them
+# and tests/<name>/ becomes its test program.
 function(kdm_layer name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "" "DEPS" ${ARGN})
+  if(NOT IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+    message(FATAL_ERROR "kdm_layer(${name}): there is no folder ${CMAKE_CURRENT_SOURCE_DIR}/${name}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KDM_LAYERS ${name})
+  if(ARG_WINDOWS)
+    set_property(GLOBAL APPEND PROPERTY KDM_WINDOW_LAYERS ${name})
+  endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h

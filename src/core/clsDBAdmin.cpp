@@ -36,13 +36,15 @@ void clsDBAdmin::CerrarBD(db::Connection& Cnn) {
     Cnn = db::Connection();
 }
 
-bool clsDBAdmin::EjecutarConsulta(db::Connection& Cnn, const QString& sSQL, db::Recordset& ADORS, int iErrorFlag,
-                                  QString& sError) {
+namespace {
+
+bool consultar(db::Connection& Cnn, const QString& sSQL, const db::NamedValues& valores, db::Recordset& ADORS,
+               int iErrorFlag, QString& sError) {
     sError.clear();
     ADORS = db::Recordset();
     try {
         Cnn.SetCursorLocation(db::Connection::adUseClient);
-        ADORS.Open(sSQL, Cnn);
+        ADORS.Open(sSQL, Cnn, valores);
         return true;
     } catch (const std::exception& e) {
         ADORS = db::Recordset();
@@ -51,9 +53,22 @@ bool clsDBAdmin::EjecutarConsulta(db::Connection& Cnn, const QString& sSQL, db::
     }
 }
 
+}  // namespace
+
+bool clsDBAdmin::EjecutarConsulta(db::Connection& Cnn, const QString& sSQL, db::Recordset& ADORS, int iErrorFlag,
+                                  QString& sError) {
+    return consultar(Cnn, sSQL, {}, ADORS, iErrorFlag, sError);
+}
+
 bool clsDBAdmin::EjecutarConsulta(db::Connection& Cnn, const QString& sSQL, db::Recordset& ADORS, int iErrorFlag) {
     QString sError;
-    return EjecutarConsulta(Cnn, sSQL, ADORS, iErrorFlag, sError);
+    return consultar(Cnn, sSQL, {}, ADORS, iErrorFlag, sError);
+}
+
+bool clsDBAdmin::EjecutarConsulta(db::Connection& Cnn, const QString& sSQL, const db::NamedValues& valores,
+                                  db::Recordset& ADORS, int iErrorFlag) {
+    QString sError;
+    return consultar(Cnn, sSQL, valores, ADORS, iErrorFlag, sError);
 }
 
 bool clsDBAdmin::EjecutarSentencia(db::Connection& Cnn, const QString& sSQL, int iErrorFlag, QString& sError) {

@@ -18,6 +18,10 @@ public:
     static bool EjecutarConsulta(db::Connection& Cnn, const QString& sSQL, db::Recordset& ADORS, int iErrorFlag,
                                  QString& sError);
     static bool EjecutarConsulta(db::Connection& Cnn, const QString& sSQL, db::Recordset& ADORS, int iErrorFlag = 0);
+    // The same with values for the @names of sSQL, bound by the server: the
+    // way a value typed by a user or read from a row reaches a query.
+    static bool EjecutarConsulta(db::Connection& Cnn, const QString& sSQL, const db::NamedValues& valores,
+                                 db::Recordset& ADORS, int iErrorFlag = 0);
     // Runs sSQL without asking for rows.
     static bool EjecutarSentencia(db::Connection& Cnn, const QString& sSQL, int iErrorFlag, QString& sError);
     static bool EjecutarSentencia(db::Connection& Cnn, const QString& sSQL, int iErrorFlag = 0);

@@ -9,8 +9,9 @@ class QDialog;
 class QWidget;
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
-enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
-enum class MsgAnswer { Ok, Yes, No, Cancel };
+// The windows ask with OK alone or with Yes and No.
+enum class MsgButtons { Ok, YesNo };
+enum class MsgAnswer { Ok, Yes, No };
 
 struct MsgRequest {
     QString text;

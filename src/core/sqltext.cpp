@@ -83,9 +83,9 @@ QString RellenarIzquierda(const QString& sTexto, int nAncho, const QString& sRel
 engine::Decimal ValorParametro(const QString& sCodigo) {
     db::Recordset rs;
     engine::Decimal valor;
-    const QString sql =
-        QStringLiteral("Select nmonto1 from Parametro where cCodParam='") + ComillaSQL(sCodigo.trimmed()) + "'";
-    if (!clsDBAdmin::EjecutarConsulta(gcnBD, sql, rs, 0)) return valor;
+    if (!clsDBAdmin::EjecutarConsulta(gcnBD, QStringLiteral("Select nmonto1 from Parametro where cCodParam=@cCodParam"),
+                                      {{QStringLiteral("@cCodParam"), sCodigo.trimmed()}}, rs))
+        return valor;
     if (!rs.isOpen()) return valor;
     for (; !rs.Eof(); rs.MoveNext()) {
         const db::Value& v = rs["nmonto1"].Value();

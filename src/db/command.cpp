@@ -59,7 +59,7 @@ bool isDecimal(int type) {
 engine::Value Parameter::toEngine() const {
     const Data& p = *d_;
     const db::Value& v = p.value;
-    if (p.direction == adParamOutput || p.direction == adParamReturnValue || v.isNullOrEmpty()) return {};
+    if (p.direction == adParamOutput || v.isNullOrEmpty()) return {};
     auto wrong = [&](const QString& what) -> Error {
         return Error(err::WrongType, QStringLiteral("El valor '%1' no es válido para el parámetro %2 (%3).")
                                          .arg(v.toString(), p.name, what));
@@ -142,36 +142,18 @@ Parameter& Parameters::operator[](const QString& name) {
     throw Error(err::ItemNotFound, err::text(err::ItemNotFound));
 }
 
-Recordset Command::Execute(qint64* recordsAffected) {
-    more_.clear();
-    returnValue_ = 0;
+Recordset Command::Execute() {
     engine::Session& session = ActiveConnection.session();
-    std::vector<engine::Value> args;
-    std::vector<Parameter*> sent;  // parameters in the order the procedure receives them
-    for (auto& p : params_) {
-        if (p.Direction() == adParamReturnValue) continue;
-        args.push_back(ActiveConnection.guarded([&] { return p.toEngine(); }));
-        sent.push_back(&p);
+    std::vector<engine::Value> args;  // in the order the procedure receives them
+    for (auto& p : params_) args.push_back(ActiveConnection.guarded([&] { return p.toEngine(); }));
+    const std::string name = CommandText.trimmed().toStdString();
+    const engine::BatchResult r = ActiveConnection.guarded([&] { return session.call(name, args); });
+    for (int i = 0; i < params_.Count() && size_t(i) < r.outputs.size(); ++i) {
+        Parameter& p = params_[i];
+        if (p.Direction() == adParamOutput || p.Direction() == adParamInputOutput)
+            p.SetValue(db::Value::fromEngine(r.outputs[size_t(i)]));
     }
-    const std::string text = CommandText.trimmed().toStdString();
-    engine::BatchResult r;
-    if (CommandType == adCmdStoredProc) {
-        r = ActiveConnection.guarded([&] { return session.call(text, args); });
-    } else {
-        engine::Params named;
-        for (size_t i = 0; i < sent.size(); ++i) named[sent[i]->Name().toStdString()] = args[i];
-        r = ActiveConnection.guarded([&] { return session.execute(text, named); });
-    }
-    for (size_t i = 0; i < sent.size() && i < r.outputs.size(); ++i) {
-        const int dir = sent[i]->Direction();
-        if (dir == adParamOutput || dir == adParamInputOutput) sent[i]->SetValue(db::Value::fromEngine(r.outputs[i]));
-    }
-    returnValue_ = r.returnValue;
-    for (auto& p : params_)
-        if (p.Direction() == adParamReturnValue) p.SetValue(qint64(r.returnValue));
-    if (recordsAffected) *recordsAffected = r.rowsAffected;
     if (r.resultSets.empty()) return {};
-    for (size_t i = 1; i < r.resultSets.size(); ++i) more_.push_back(Recordset::fromResultSet(r.resultSets[i]));
     return Recordset::fromResultSet(r.resultSets.front());
 }
 

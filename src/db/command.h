@@ -14,8 +14,8 @@
 
 namespace db {
 
-enum ParameterDirection { adParamInput = 1, adParamOutput = 2, adParamInputOutput = 3, adParamReturnValue = 4 };
-enum CommandTypeEnum { adCmdText = 1, adCmdStoredProc = 4, adCmdUnknown = 8 };
+// Input, output, or both. A query text with values is Connection::Execute.
+enum ParameterDirection { adParamInput = 1, adParamOutput = 2, adParamInputOutput = 3 };
 
 // Copies share one parameter, so a caller that keeps an output parameter
 // reads the value the call gave it.
@@ -62,9 +62,7 @@ private:
 class Command {
 public:
     Connection ActiveConnection;
-    QString CommandText;
-    int CommandType = adCmdStoredProc;
-    int CommandTimeout = 0;
+    QString CommandText;  // the procedure's name ("dbo." optional)
 
     Parameter CreateParameter(const QString& name, int type, int direction = adParamInput, int size = 0,
                               const db::Value& value = {}) const {
@@ -76,15 +74,10 @@ public:
     // Runs the call. The first result set the procedure returned comes back
     // as an open recordset (closed when it returned none); output parameters
     // hold their values. Throws db::Error.
-    Recordset Execute(qint64* recordsAffected = nullptr);
-    // The further result sets of the last Execute, in order.
-    const std::vector<Recordset>& moreRecordsets() const { return more_; }
-    int ReturnValue() const { return returnValue_; }
+    Recordset Execute();
 
 private:
     class Parameters params_;
-    std::vector<Recordset> more_;
-    int returnValue_ = 0;
 };
 
 }  // namespace db

@@ -15,7 +15,7 @@ namespace {
 QString g_folder;
 
 // One engine server per database file, shared by every connection to it.
-std::shared_ptr<engine::Server> serverFor(const QString& path, engine::Catalog which) {
+std::shared_ptr<engine::Server> serverFor(const QString& path, engine::Database which) {
     static QMutex mutex;
     static std::map<QString, std::weak_ptr<engine::Server>> servers;
     QMutexLocker lock(&mutex);
@@ -109,7 +109,7 @@ void Connection::Open(const QString& connectionString) {
                                               .arg(s.catalog));
         const bool cards = s.catalog.compare(QLatin1String(engine::kCardsCatalogue), Qt::CaseInsensitive) == 0;
         auto server = serverFor(QFileInfo(path).absoluteFilePath(),
-                                cards ? engine::Catalog::ClientCard : engine::Catalog::Main);
+                                cards ? engine::Database::ClientCard : engine::Database::Main);
         d_->session = server->connect();
         d_->server = std::move(server);
         return 0;
@@ -136,11 +136,12 @@ engine::Session& Connection::session() const {
     return *d_->session;
 }
 
-Recordset Connection::Execute(const QString& sql, qint64* recordsAffected) {
+Recordset Connection::Execute(const QString& sql, const NamedValues& params) {
     engine::Session& s = session();
     const std::string text = sql.toStdString();
-    engine::BatchResult r = guarded([&] { return s.execute(text); });
-    if (recordsAffected) *recordsAffected = r.rowsAffected;
+    engine::Params bound;
+    for (const auto& [name, value] : params) bound[name.toStdString()] = value.toEngine();
+    engine::BatchResult r = guarded([&] { return s.execute(text, bound); });
     if (r.resultSets.empty()) return {};
     return Recordset::fromResultSet(r.resultSets.front());
 }

@@ -54,9 +54,10 @@ public:
     int State() const;  // 0 closed, 1 open
     bool isOpen() const { return State() == 1; }
 
-    // Runs a batch; its first result set comes back as an open recordset,
-    // or a closed one when the batch returns no rows.
-    Recordset Execute(const QString& sql, qint64* recordsAffected = nullptr);
+    // Runs a batch with its @names bound to params; its first result set
+    // comes back as an open recordset, or a closed one when the batch
+    // returns no rows.
+    Recordset Execute(const QString& sql, const NamedValues& params = {});
 
     int BeginTrans();  // returns the nesting level (1)
     void CommitTrans();

@@ -99,9 +99,9 @@ Recordset Recordset::fromRows(std::vector<ColumnInfo> columns, std::vector<std::
     return r;
 }
 
-void Recordset::Open(const QString& sql, Connection& connection) {
+void Recordset::Open(const QString& sql, Connection& connection, const NamedValues& params) {
     if (sql.trimmed().isEmpty()) throw Error(err::NoCommandText, err::text(err::NoCommandText));
-    *this = connection.Execute(sql);
+    *this = connection.Execute(sql, params);
 }
 
 void Recordset::Close() {

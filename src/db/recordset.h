@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,10 @@ namespace db {
 
 class Connection;
 class Recordset;
+
+// Values for the @names of a SQL text ("@name", value). The server binds
+// them; they are never pasted into the text.
+using NamedValues = std::vector<std::pair<QString, db::Value>>;
 
 // ADO data type codes.
 enum DataType : int {
@@ -75,9 +80,10 @@ public:
     // An open recordset over columns and rows built by the caller.
     static Recordset fromRows(std::vector<ColumnInfo> columns, std::vector<std::vector<db::Value>> rows);
 
-    // Runs sql on the connection and holds its first result set. A statement
-    // that returns no rows leaves the recordset closed.
-    void Open(const QString& sql, Connection& connection);
+    // Runs sql on the connection, with its @names bound to params, and holds
+    // its first result set. A statement that returns no rows leaves the
+    // recordset closed.
+    void Open(const QString& sql, Connection& connection, const NamedValues& params = {});
     void Close();
     int State() const { return open_ ? adStateOpen : adStateClosed; }
     bool isOpen() const { return open_; }

@@ -243,30 +243,10 @@ void SchemaCatalog::record(sqlite3* db, const tsql::CatalogTable& table) {
     tables_[key(table.name)] = std::make_shared<tsql::CatalogTable>(table);
 }
 
-void SchemaCatalog::uniqueIndex(sqlite3* db, const std::string& createSql) {
-    // CREATE UNIQUE INDEX "T.IX" ON ...: the name between the first quotes.
-    size_t open = createSql.find('"');
-    if (open == std::string::npos) return;
-    std::string index;
-    for (size_t i = open + 1; i < createSql.size(); ++i) {
-        if (createSql[i] == '"') {
-            if (i + 1 < createSql.size() && createSql[i + 1] == '"') ++i;
-            else break;
-        }
-        index += createSql[i];
-    }
-    storage::Stmt t(db, "SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?1");
-    t.bind(1, Value(index));
-    if (!t.step()) return;
-    std::string table = text(t.get(), 0);
-    std::vector<std::string> cols;
-    storage::Stmt c(db, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
-    c.bind(1, Value(index));
-    while (c.step()) cols.push_back(text(c.get(), 0));
-    std::string shown = index.rfind(table + ".", 0) == 0 ? index.substr(table.size() + 1) : index;
-    duplicateTriggers(db, table, cols, "__kdm_ux_" + index, 2601,
-                      "Cannot insert duplicate key row in object 'dbo." + table + "' with unique index '" + shown +
-                          "'. ");
+void SchemaCatalog::uniqueIndex(sqlite3* db, const tsql::UniqueIndex& index) {
+    duplicateTriggers(db, index.table, index.columns, "__kdm_ux_" + index.sqlName, 2601,
+                      "Cannot insert duplicate key row in object 'dbo." + index.table + "' with unique index '" +
+                          index.name + "'. ");
 }
 
 void SchemaCatalog::drop(sqlite3* db, const std::string& name) {

@@ -15,7 +15,7 @@ namespace engine {
 
 class SchemaCatalog : public tsql::Catalog {
 public:
-    explicit SchemaCatalog(engine::Catalog which) : which_(which) {}
+    explicit SchemaCatalog(engine::Database which) : which_(which) {}
 
     // Creates the metadata tables when missing (inside the caller's transaction).
     static void createMetadata(sqlite3* db);
@@ -34,7 +34,7 @@ public:
     void drop(sqlite3* db, const std::string& name);
     // After "CREATE UNIQUE INDEX": triggers giving SQL Server's error 2601
     // with the duplicate value.
-    static void uniqueIndex(sqlite3* db, const std::string& createSql);
+    static void uniqueIndex(sqlite3* db, const tsql::UniqueIndex& index);
 
     const tsql::CatalogTable* findTable(std::string_view name) const override;
     const tsql::ProcSignature* findProcedure(std::string_view name) const override;
@@ -43,7 +43,7 @@ public:
     static std::string key(std::string_view name);   // "dbo." and case removed
 
 private:
-    engine::Catalog which_;
+    engine::Database which_;
     std::map<std::string, std::shared_ptr<tsql::CatalogTable>> tables_;
 };
 

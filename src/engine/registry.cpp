@@ -31,7 +31,7 @@ std::string key(std::string_view name) { return storage::nameKey(name); }
 
 }  // namespace
 
-void registerProcedure(Catalog catalog, ProcDef def) {
+void registerProcedure(Database database, ProcDef def) {
     auto e = std::make_unique<ProcEntry>();
     // The front end's own parser reads the parameter list: a type it does not
     // know is refused here (243), not handed to the body as text.
@@ -41,7 +41,7 @@ void registerProcedure(Catalog catalog, ProcDef def) {
     e->def = std::move(def);
     Registry& r = registry();
     std::lock_guard lock(r.mu);
-    auto& slot = r.procs[int(catalog)][key(e->def.name)];
+    auto& slot = r.procs[int(database)][key(e->def.name)];
     if (slot) r.retiredProcs.push_back(std::move(slot));
     slot = std::move(e);
     ++r.version;
@@ -54,15 +54,15 @@ const Entry* lookup(const std::map<std::string, std::unique_ptr<Entry>>& m, std:
     return it == m.end() ? nullptr : it->second.get();
 }
 
-const ProcEntry* findProcedure(Catalog catalog, std::string_view name) {
-    return lookup(registry().procs[int(catalog)], name);
+const ProcEntry* findProcedure(Database database, std::string_view name) {
+    return lookup(registry().procs[int(database)], name);
 }
 
-void registerProcedures(Catalog catalog, std::span<const ProcRow> rows) {
-    for (const ProcRow& r : rows) registerProcedure(catalog, {r.name, r.params, r.body});
+void registerProcedures(Database database, std::span<const ProcRow> rows) {
+    for (const ProcRow& r : rows) registerProcedure(database, {r.name, r.params, r.body});
 }
 
-void registerServerFunction(Catalog catalog, std::string name, SqlType result, int nargs, ServerFunction fn) {
+void registerServerFunction(Database database, std::string name, SqlType result, int nargs, ServerFunction fn) {
     auto e = std::make_unique<ServerFunctionEntry>();
     e->name = std::move(name);
     e->result = std::move(result);
@@ -70,7 +70,7 @@ void registerServerFunction(Catalog catalog, std::string name, SqlType result, i
     e->fn = std::move(fn);
     Registry& r = registry();
     std::lock_guard lock(r.mu);
-    auto& slot = r.functions[int(catalog)][key(e->name)];
+    auto& slot = r.functions[int(database)][key(e->name)];
     if (slot) r.retiredFunctions.push_back(std::move(slot));
     slot = std::move(e);
     ++r.version;
@@ -86,15 +86,15 @@ std::string serverFunctionSqlName(std::string_view name) {
     return n;
 }
 
-const ServerFunctionEntry* findServerFunction(Catalog catalog, std::string_view name) {
-    return lookup(registry().functions[int(catalog)], name);
+const ServerFunctionEntry* findServerFunction(Database database, std::string_view name) {
+    return lookup(registry().functions[int(database)], name);
 }
 
-std::vector<const ServerFunctionEntry*> serverFunctions(Catalog catalog) {
+std::vector<const ServerFunctionEntry*> serverFunctions(Database database) {
     Registry& r = registry();
     std::lock_guard lock(r.mu);
     std::vector<const ServerFunctionEntry*> out;
-    for (auto& [k, e] : r.functions[int(catalog)]) out.push_back(e.get());
+    for (auto& [k, e] : r.functions[int(database)]) out.push_back(e.get());
     return out;
 }
 

@@ -30,7 +30,6 @@ public:
     // A result set handed back to the caller.
     virtual void addResultSet(ResultSet rs) = 0;
     virtual void setReturnValue(int v) = 0;
-    virtual Session& session() = 0;
 };
 
 using ProcBody = std::function<void(ProcContext&)>;
@@ -43,13 +42,13 @@ struct ProcDef {
     ProcBody body;
 };
 
-// Which database a procedure belongs to: Catalog (Main, ClientCard) is
-// declared in server.h, beside OpenOptions::catalog.
+// Which database a procedure belongs to: Database (Main, ClientCard) is
+// declared in server.h, beside OpenOptions::database.
 
 // Registers (or replaces) a procedure. Its parameter list is read by the
 // front end's parser (tsql::parseProcParams); throws SqlError when it does
 // not parse or names an unknown type.
-void registerProcedure(Catalog catalog, ProcDef def);
+void registerProcedure(Database database, ProcDef def);
 // One row of a domain's table of procedures: constant data, so a table is
 // ready before any code runs (no order of static initialisation to mind).
 struct ProcRow {
@@ -58,12 +57,12 @@ struct ProcRow {
     void (*body)(ProcContext&);
 };
 // Registers a domain's table of procedures.
-void registerProcedures(Catalog catalog, std::span<const ProcRow> rows);
+void registerProcedures(Database database, std::span<const ProcRow> rows);
 
 // Scalar server functions (dbo.GetCodigoNivel): a C++ function that gets the
 // session of the statement that calls it (to read data) and its arguments.
 using ServerFunction = std::function<Value(Session& session, const std::vector<Value>& args)>;
-void registerServerFunction(Catalog catalog, std::string name, SqlType result, int nargs, ServerFunction fn);
+void registerServerFunction(Database database, std::string name, SqlType result, int nargs, ServerFunction fn);
 // The name the emitter writes for a server function in SQLite text (the
 // name without "dbo."; SQLite matches function names in any case):
 // "dbo.GetCodigoNivel" -> "GetCodigoNivel".
@@ -75,7 +74,7 @@ struct ProcEntry {
     tsql::ProcSignature signature;
     std::vector<std::optional<Value>> defaults;   // per parameter; nullopt when none
 };
-const ProcEntry* findProcedure(Catalog catalog, std::string_view name);
+const ProcEntry* findProcedure(Database database, std::string_view name);
 
 struct ServerFunctionEntry {
     std::string name;
@@ -83,8 +82,8 @@ struct ServerFunctionEntry {
     int nargs = 0;
     ServerFunction fn;
 };
-const ServerFunctionEntry* findServerFunction(Catalog catalog, std::string_view name);
-std::vector<const ServerFunctionEntry*> serverFunctions(Catalog catalog);
+const ServerFunctionEntry* findServerFunction(Database database, std::string_view name);
+std::vector<const ServerFunctionEntry*> serverFunctions(Database database);
 // Grows whenever a procedure or function is registered.
 unsigned registryVersion();
 

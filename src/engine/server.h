@@ -20,12 +20,12 @@ class ServerImpl;
 using Params = std::map<std::string, Value, std::less<>>;
 
 // Which database a server holds: its procedures and functions.
-enum class Catalog { Main, ClientCard };
+enum class Database { Main, ClientCard };
 
 struct OpenOptions {
     bool create = false;          // create the file when missing (empty: createSchema fills it)
     int busyTimeoutMs = 60000;
-    Catalog catalog = Catalog::Main;
+    Database database = Database::Main;
 };
 
 class Server {

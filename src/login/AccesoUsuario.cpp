@@ -13,7 +13,6 @@ QString VerificarAcceso(db::Connection& cn, const QString& usuario, const QStrin
     db::Command cmd;
     cmd.ActiveConnection = cn;
     cmd.CommandText = QStringLiteral("usp_usuarioacceso");
-    cmd.CommandType = db::adCmdStoredProc;
     cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@Usuario"), db::adVarChar, db::adParamInput,
                                                 kLargoMaximo, usuario));
     cmd.Parameters().Append(cmd.CreateParameter(QStringLiteral("@Pase"), db::adVarChar, db::adParamInput,

@@ -18,12 +18,9 @@ public:
 
     bool habilitada(const QString& entrada) const { return habilitadas_.contains(entrada); }
     int nivel(int funcionalidad) const;
-    // Index 1..24; index 0 unused.
-    const std::array<int, 25>& niveles() const { return niveles_; }
-
-    static bool esAdministrador(const QVariant& administrador);
 
 private:
-    std::array<int, 25> niveles_{};
+    static bool esAdministrador(const QVariant& administrador);
+    std::array<int, 25> niveles_{};  // index 1..24; index 0 unused
     QSet<QString> habilitadas_;
 };

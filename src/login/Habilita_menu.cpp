@@ -15,23 +15,19 @@ void AplicarDerechos(const Derechos& derechos, frmPrincipal& principal) {
 }
 
 bool Habilita_menu(const QString& idpersonal) {
-    const QString id = ComillaSQL(idpersonal.trimmed());
-    QString error;
+    const db::NamedValues id{{QStringLiteral("@Personal_Id"), idpersonal.trimmed()}};
     db::Recordset usuario;
-    if (!clsDBAdmin::EjecutarConsulta(gcnBD,
-                                    QStringLiteral("Select * from usuario Where Personal_Id='") + id +
-                                        QStringLiteral("'"),
-                                    usuario, 0, error))
+    if (!clsDBAdmin::EjecutarConsulta(gcnBD, QStringLiteral("Select * from usuario Where Personal_Id=@Personal_Id"), id,
+                                      usuario))
         return false;
     if (!usuario.isOpen() || usuario.Eof())
         throw db::Error(db::err::NoCurrentRecord, db::err::text(db::err::NoCurrentRecord));
     // Both reads come before any change, so a failed one leaves the previous
     // user's values and menus as they were.
     db::Recordset filas;
-    if (!clsDBAdmin::EjecutarConsulta(gcnBD,
-                                    QStringLiteral("Select nFuncionalidad, nNivel  From FuncionalidadUsuario  where Personal_Id= '") +
-                                        id + QStringLiteral("'"),
-                                    filas, 0, error))
+    if (!clsDBAdmin::EjecutarConsulta(
+            gcnBD, QStringLiteral("Select nFuncionalidad, nNivel  From FuncionalidadUsuario  where Personal_Id=@Personal_Id"),
+            id, filas))
         return false;
 
     gsUsuario = usuario[QStringLiteral("usuario")].text();

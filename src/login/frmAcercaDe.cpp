@@ -1,5 +1,7 @@
 #include "frmAcercaDe.h"
 
+#include "core/frmSplash.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +24,7 @@ frmAcercaDe::frmAcercaDe(QWidget* parent) : QDialog(parent) {
     f.setPointSize(f.pointSize() + 8);
     f.setBold(true);
     titulo->setFont(f);
-    auto* version = new QLabel(lineaVersion(), this);
+    auto* version = new QLabel(frmSplash::TextoVersion(), this);  // the splash window's line
     version->setObjectName(QStringLiteral("lblVersion"));
 
     auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
@@ -44,8 +46,4 @@ frmAcercaDe::frmAcercaDe(QWidget* parent) : QDialog(parent) {
     todo->addLayout(arriba);
     todo->addLayout(abajo);
     setFixedSize(sizeHint().expandedTo(QSize(360, 160)));
-}
-
-QString frmAcercaDe::lineaVersion() {
-    return QStringLiteral(" Versión %1.%2.%3").arg(KDM_VERSION_MAJOR).arg(KDM_VERSION_MINOR).arg(KDM_VERSION_PATCH);
 }

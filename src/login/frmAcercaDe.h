@@ -6,6 +6,4 @@ class frmAcercaDe : public QDialog {
     Q_OBJECT
 public:
     explicit frmAcercaDe(QWidget* parent = nullptr);
-    // " Versión " and major.minor.revision, as on the splash window.
-    static QString lineaVersion();
 };

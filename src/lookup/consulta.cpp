@@ -4,13 +4,13 @@
 
 namespace lookup {
 
-db::Recordset AbrirConsultaPropia(const QString& conexion, const QString& sql) {
+db::Recordset AbrirConsultaPropia(const QString& conexion, const QString& sql, const db::NamedValues& params) {
     db::Connection cn;
     cn.SetCursorLocation(db::Connection::adUseClient);
     cn.Open(conexion);
     db::Recordset rs;
     try {
-        rs.Open(sql, cn);
+        rs.Open(sql, cn, params);
     } catch (...) {
         cn.Close();
         throw;

@@ -6,7 +6,6 @@
 
 #include "core/campos.h"
 #include "core/seams.h"
-#include "core/sqltext.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -20,7 +19,6 @@
 
 namespace {
 bool g_msgCodNoExiste = true;
-std::function<void(frmBuscador*)> g_alCrearDialogo;
 
 constexpr int kAlto = 480;  // twips
 constexpr int px(int twips) { return twips / 15; }
@@ -177,10 +175,6 @@ void ctlBuscador::setBackColor(const QColor& c) {
     setPalette(p);
 }
 void ctlBuscador::setControlFont(const QFont& f) { setFont(f); }
-void ctlBuscador::setUsarYear(bool on) {
-    usarYear_ = on;
-    if (!on) ParametroYear.clear();
-}
 
 // --- layout -------------------------------------------------------------------
 
@@ -220,28 +214,22 @@ void ctlBuscador::rellenarCeros() {
 }
 
 QString ctlBuscador::TextoBusqueda() const {
-    const QString code = ComillaSQL(txtCodigo->text());
     const bool a = !Parametro1.isEmpty(), b = !Parametro2.isEmpty();
     if (!StoreProcedure.trimmed().isEmpty()) {
-        if (!a) return StoreProcedure + QStringLiteral(" '0', '") + code + QStringLiteral("'");
-        if (b)
-            return StoreProcedure + QStringLiteral(" '0' , '") + code + QStringLiteral("', ") + Parametro1 +
-                   QStringLiteral(", ") + Parametro2;
-        return StoreProcedure + QStringLiteral(" '0', '") + code + QStringLiteral("',    ") + Parametro1;
+        if (!a) return StoreProcedure + QStringLiteral(" '0', @codigo");
+        if (b) return StoreProcedure + QStringLiteral(" '0' , @codigo, ") + Parametro1 + QStringLiteral(", ") + Parametro2;
+        return StoreProcedure + QStringLiteral(" '0', @codigo,    ") + Parametro1;
     }
     if (a && b)
-        return SelectGeneral + SelectFiltro + QStringLiteral(" = '") + code + QStringLiteral("' ") + Parametro1 +
-               QStringLiteral(" ") + Parametro2;
-    if (a)
-        return SelectGeneral + QStringLiteral(" ") + SelectFiltro + QStringLiteral(" = '") + code +
-               QStringLiteral("' ") + Parametro1;
+        return SelectGeneral + SelectFiltro + QStringLiteral(" = @codigo ") + Parametro1 + QStringLiteral(" ") + Parametro2;
+    if (a) return SelectGeneral + QStringLiteral(" ") + SelectFiltro + QStringLiteral(" = @codigo ") + Parametro1;
     // Neither procedure nor Parametro1: the SELECT alone, its first row taken.
     return SelectGeneral;
 }
 
 bool ctlBuscador::consultar(db::Recordset& rs) {
     try {
-        rs = lookup::AbrirConsultaPropia(Conexion, TextoBusqueda());
+        rs = lookup::AbrirConsultaPropia(Conexion, TextoBusqueda(), {{QStringLiteral("@codigo"), txtCodigo->text()}});
         return true;
     } catch (const db::Error& e) {
         MostrarErrorBusqueda(objectName(), e.number(), e.description(), QStringLiteral("ControlAyuda"));
@@ -307,22 +295,19 @@ void ctlBuscador::CallBoton_Click() {
     mostrarAyuda();
 }
 
-void ctlBuscador::setAlCrearDialogo(std::function<void(frmBuscador*)> f) { g_alCrearDialogo = std::move(f); }
-
 void ctlBuscador::mostrarAyuda() {
     QString codigo;
     bool tomado = false;
     try {
         frmBuscador dlg(window());
-        if (g_alCrearDialogo) g_alCrearDialogo(&dlg);
         dlg.mnuAproximada->setEnabled(false);
         if (StoreProcedure.trimmed().isEmpty()) {
             dlg.mnuVerTodo->setEnabled(false);
             dlg.cmdConsultar->setEnabled(false);
             dlg.mnuExportar->setEnabled(false);
         }
-        if (dlg.fuCargarFormulario(Conexion, StoreProcedure.trimmed(), SelectGeneral.trimmed(), QString(),
-                                   Parametro1.trimmed(), Parametro2.trimmed(), SpLike)) {
+        if (dlg.fuCargarFormulario(Conexion, StoreProcedure.trimmed(), SelectGeneral.trimmed(), Parametro1.trimmed(),
+                                   Parametro2.trimmed())) {
             if (!CaptionAyuda.trimmed().isEmpty()) dlg.setWindowTitle(CaptionAyuda);
             dlg.setLeyenda(CaptionLeyenda, ColorFila, !Ncol.trimmed().isEmpty() && !Condicion.trimmed().isEmpty());
             MostrarModal(&dlg);

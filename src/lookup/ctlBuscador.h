@@ -14,7 +14,6 @@
 class QLabel;
 class QLineEdit;
 class QToolButton;
-class frmBuscador;
 
 // An invalid property value (the message is the one users see).
 class ctlBuscadorError : public std::runtime_error {
@@ -40,7 +39,9 @@ public:
     QString StoreProcedure;    // list procedure; when set, lookups and the dialog call it
     QString SelectGeneral;     // SELECT used when no procedure is set
     QString SelectFiltro;      // column compared with the code in the SELECT case
-    QString Parametro1, Parametro2;  // further arguments, already written as SQL
+    // Further arguments, written as SQL by the editor (a value in them goes
+    // between quotes through ComillaSQL); the typed code is never pasted.
+    QString Parametro1, Parametro2;
     int CodigoTipoTexto() const { return tipoTexto_; }
     void setCodigoTipoTexto(int tipo);  // 0 numeric, 1 alphabetic, 2 anything; clears code and description
     bool CodigoCerosIzquierda = true;
@@ -88,22 +89,15 @@ public:
     void setControlBackStyle(int style);  // 0 transparent, 1 opaque
     void setBackColor(const QColor& c);
     void setControlFont(const QFont& f);
-    bool UsarYear() const { return usarYear_; }
-    void setUsarYear(bool on);            // false clears ParametroYear
-    // Kept with the form; no effect on the behaviour.
-    QString SpLike, ParametroEmpresa, ParametroYear;
-    bool ConsultarEnabled = true;
-    int MergeCol = 99;
-    int AlternatingRowStyle = 0;
 
     // --- methods -------------------------------------------------------------
     void RecuperaDatos();        // lookup with messages and events
     void RecuperaDatosSimple();  // quiet lookup (leaving the code box)
     void CodigoSetFocus();
     void CallBoton_Click();
-    void AcercaDe() {}
 
-    // The text a lookup of the current code sends (after zero padding).
+    // The text a lookup sends; the code (after zero padding) is bound to its
+    // @codigo, never pasted into it.
     QString TextoBusqueda() const;
 
     // Parts, for editors and tests.
@@ -111,9 +105,6 @@ public:
     QLineEdit* txtCodigo;
     QToolButton* cmdAyuda;
     QLabel* lblDescripcion;
-
-    // Lets tests drive the search dialog the control creates, before it is shown.
-    static void setAlCrearDialogo(std::function<void(frmBuscador*)> f);
 
 signals:
     void CodigoExiste(db::Recordset& rsValores);
@@ -144,6 +135,5 @@ private:
     int etiquetaW_ = 675, codigoW_ = 720, descW_ = 2100;
     bool descVisible_ = true;
     int codigoAppearance_ = 1;
-    bool usarYear_ = true;
     bool f2Usado_ = false;
 };

@@ -165,8 +165,8 @@ QString frmBuscador::TextoConsulta(const QString& P, const QString& S, const QSt
 }
 
 bool frmBuscador::fuCargarFormulario(const QString& cnConexion1, const QString& f_StoreProcedure,
-                                     const QString& f_strSelectGeneral, const QString&,
-                                     const QString& f_strParam1, const QString& f_strParam2, const QString&) {
+                                     const QString& f_strSelectGeneral, const QString& f_strParam1,
+                                     const QString& f_strParam2) {
     conexion_ = cnConexion1;
     procedimiento_ = f_StoreProcedure;
     select_ = f_strSelectGeneral;

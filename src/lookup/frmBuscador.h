@@ -21,10 +21,8 @@ public:
     explicit frmBuscador(QWidget* parent = nullptr);
 
     // Loads the list; false when it fails (the error is shown) or finds no rows.
-    // f_strDataParamForm and stLike have no effect.
     bool fuCargarFormulario(const QString& cnConexion1, const QString& f_StoreProcedure,
-                            const QString& f_strSelectGeneral, const QString& f_strDataParamForm,
-                            const QString& f_strParam1, const QString& f_strParam2, const QString& stLike);
+                            const QString& f_strSelectGeneral, const QString& f_strParam1, const QString& f_strParam2);
     // The query text the dialog sends for a procedure P or a SELECT S with the parameters A and B.
     static QString TextoConsulta(const QString& P, const QString& S, const QString& A, const QString& B);
 

@@ -28,7 +28,7 @@ Value getCodigoNivel(Session&, const std::vector<Value>& args) {
 }  // namespace
 
 void registerCatalogueProcedures() {
-    registerServerFunction(Catalog::Main, "GetCodigoNivel", SqlType{"varchar", 30}, 2, getCodigoNivel);
+    registerServerFunction(Database::Main, "GetCodigoNivel", SqlType{"varchar", 30}, 2, getCodigoNivel);
 }
 
 }  // namespace engine

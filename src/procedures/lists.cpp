@@ -84,7 +84,7 @@ const Listado kListados[] = {
 
 void registerListProcedures() {
     for (const Listado& l : kListados)
-        registerProcedure(Catalog::Main, {l.name, kParams, [&l](ProcContext& ctx) { listar(ctx, l); }});
+        registerProcedure(Database::Main, {l.name, kParams, [&l](ProcContext& ctx) { listar(ctx, l); }});
 }
 
 }  // namespace engine

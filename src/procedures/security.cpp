@@ -54,6 +54,6 @@ constexpr ProcRow kProcedures[] = {
 
 }  // namespace
 
-void registerSecurityProcedures() { registerProcedures(Catalog::Main, kProcedures); }
+void registerSecurityProcedures() { registerProcedures(Database::Main, kProcedures); }
 
 }  // namespace engine

@@ -22,6 +22,6 @@ constexpr ProcRow kProcedures[] = {
 
 }  // namespace
 
-void registerStockProcedures() { registerProcedures(Catalog::Main, kProcedures); }
+void registerStockProcedures() { registerProcedures(Database::Main, kProcedures); }
 
 }  // namespace engine

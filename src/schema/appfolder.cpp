@@ -74,16 +74,16 @@ void removeDatabaseFiles(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(path + suffix, ec);
 }
 
-void createDatabase(const std::string& path, Catalog which, const std::string& adminLogin,
+void createDatabase(const std::string& path, Database which, const std::string& adminLogin,
                     const std::string& adminPassword) {
     createPrivateFile(path, "");  // SQLite takes an empty file as an empty database
     OpenOptions options;
     options.create = true;
-    options.catalog = which;
+    options.database = which;
     auto server = Server::open(path, options);
     auto session = server->connect();
     createSchema(*session, which);
-    if (which == Catalog::Main) createAdministrator(*session, adminLogin, adminPassword);
+    if (which == Database::Main) createAdministrator(*session, adminLogin, adminPassword);
 }
 
 }  // namespace
@@ -120,9 +120,9 @@ void initApplicationFolder(const std::string& home, const std::string& adminLogi
     try {
         fs::create_directories(fs::path(absHome) / "Temp");
         made.push_back(mainDb);
-        createDatabase(mainDb, Catalog::Main, trim(adminLogin), adminPassword);
+        createDatabase(mainDb, Database::Main, trim(adminLogin), adminPassword);
         made.push_back(cardsDb);
-        createDatabase(cardsDb, Catalog::ClientCard, "", "");
+        createDatabase(cardsDb, Database::ClientCard, "", "");
         made.push_back(cfg);
         createPrivateFile(cfg, qavContent(absHome));
     } catch (...) {
@@ -143,11 +143,11 @@ void removeApplicationFolder(const std::string& home) {
     if (fs::is_empty(dir, ec)) fs::remove(dir, ec);
 }
 
-std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Catalog which) {
+std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Database which) {
     std::error_code ec;
     if (!fs::exists(path, ec)) throw SqlError(50000, "No existe la base de datos " + path + ".");
     OpenOptions options;
-    options.catalog = which;
+    options.database = which;
     auto server = Server::open(path, options);
     auto session = server->connect();
     ensureSchema(*session, which);

@@ -43,7 +43,7 @@ void removeApplicationFolder(const std::string& home);
 
 // Opens an existing embedded database and brings its schema up to date.
 // Throws SqlError when the file is missing or its schema is newer than the program.
-std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Catalog which);
+std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Database which);
 
 // One value of a Windows initialisation file ("" when the file, section or key
 // is missing); section and key names ignore case.

@@ -15,7 +15,7 @@ constexpr int kUserError = 50000;
 
 }  // namespace
 
-const std::vector<SchemaStep>& schemaSteps(Catalog which) {
+const std::vector<SchemaStep>& schemaSteps(Database which) {
     static const std::vector<SchemaStep> main = {
         {1, [](Session& s) {
              schema::runScript(s, schema::kMainDdl);
@@ -28,7 +28,7 @@ const std::vector<SchemaStep>& schemaSteps(Catalog which) {
              schema::insertCardsReferenceData(s);
          }},
     };
-    return which == Catalog::Main ? main : cards;
+    return which == Database::Main ? main : cards;
 }
 
 void migrateSchema(Session& session, const std::vector<SchemaStep>& steps) {
@@ -57,7 +57,7 @@ void migrateSchema(Session& session, const std::vector<SchemaStep>& steps) {
     }
 }
 
-int latestSchemaVersion(Catalog which) { return schemaSteps(which).back().version; }
+int latestSchemaVersion(Database which) { return schemaSteps(which).back().version; }
 
 int schemaVersion(Session& session) {
     try {
@@ -76,7 +76,7 @@ std::string newerSchemaMessage(int found, int known) {
            " del esquema; este programa conoce hasta la " + std::to_string(known) + ".";
 }
 
-void createSchema(Session& session, Catalog which) {
+void createSchema(Session& session, Database which) {
     const int found = schemaVersion(session);
     if (found != 0)
         throw SqlError(kUserError, "La base de datos ya tiene un esquema (versión " +
@@ -84,7 +84,7 @@ void createSchema(Session& session, Catalog which) {
     migrateSchema(session, schemaSteps(which));
 }
 
-void ensureSchema(Session& session, Catalog which) {
+void ensureSchema(Session& session, Database which) {
     const int found = schemaVersion(session);
     const int known = latestSchemaVersion(which);
     if (found == 0)

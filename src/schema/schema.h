@@ -12,7 +12,7 @@
 namespace engine {
 
 // Newest schema version this program knows for a database.
-int latestSchemaVersion(Catalog which);
+int latestSchemaVersion(Database which);
 
 // Version recorded in the database; 0 when it holds no schema yet.
 int schemaVersion(Session& session);
@@ -20,13 +20,13 @@ int schemaVersion(Session& session);
 // Creates every table, view and index of an empty database and fills its
 // reference data (no users: see createAdministrator). Each migration step
 // runs in its own transaction; a failure leaves the steps before it.
-void createSchema(Session& session, Catalog which);
+void createSchema(Session& session, Database which);
 
 // Makes an existing database usable by this program: runs the migration steps
 // it lacks. Throws SqlError when the database is newer than the program
 // ("La base de datos tiene la versión N del esquema; este programa conoce hasta la M.")
 // or holds no schema at all.
-void ensureSchema(Session& session, Catalog which);
+void ensureSchema(Session& session, Database which);
 
 // One migration step: brings a database from version `version - 1` to
 // `version`. Steps are only appended; a released step never changes.
@@ -36,7 +36,7 @@ struct SchemaStep {
 };
 
 // The migration steps of a database, oldest first.
-const std::vector<SchemaStep>& schemaSteps(Catalog which);
+const std::vector<SchemaStep>& schemaSteps(Database which);
 
 // Runs, each in its own transaction, the steps newer than the database's
 // version and records the version reached. A failing step is rolled back

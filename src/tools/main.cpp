@@ -107,9 +107,9 @@ int demo(const Args& a) {
     engine::demo::DemoSummary summary;
     try {
         auto mainDb = engine::openApplicationDatabase(
-            engine::embeddedDatabasePath(a.home, engine::kMainCatalogue), engine::Catalog::Main);
+            engine::embeddedDatabasePath(a.home, engine::kMainCatalogue), engine::Database::Main);
         auto cardsDb = engine::openApplicationDatabase(
-            engine::embeddedDatabasePath(a.home, engine::kCardsCatalogue), engine::Catalog::ClientCard);
+            engine::embeddedDatabasePath(a.home, engine::kCardsCatalogue), engine::Database::ClientCard);
         auto mainSession = mainDb->connect();
         auto cardsSession = cardsDb->connect();
         summary = engine::demo::fillDemo(*mainSession, *cardsSession, scale);
@@ -146,7 +146,7 @@ int sql(const Args& a) {
         return kRefused;
     }
     auto server = engine::openApplicationDatabase(engine::embeddedDatabasePath(a.home, catalogue),
-                                                  client ? engine::Catalog::ClientCard : engine::Catalog::Main);
+                                                  client ? engine::Database::ClientCard : engine::Database::Main);
     auto session = server->connect();
     if (oneBatch) return engine::runShell(*session, batch, std::cout, std::cerr);
     return engine::runShell(*session, std::cin, std::cout, std::cerr);

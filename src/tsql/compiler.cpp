@@ -121,6 +121,15 @@ CompiledBatch compile(std::string_view text, const Catalog& catalog, const Param
     return batch;
 }
 
+const char* verbName(DmlVerb verb) {
+    switch (verb) {
+    case DmlVerb::Insert: return "INSERT";
+    case DmlVerb::Update: return "UPDATE";
+    case DmlVerb::Delete: return "DELETE";
+    }
+    return "INSERT";
+}
+
 ProcSignature parseProcParams(std::string_view name, std::string_view params) {
     Parser parser(params);
     ProcSignature sig;

@@ -63,9 +63,24 @@ struct ExecArg {
 
 enum class StmtKind { Query, Dml, Ddl, Exec, BeginTran, Commit, Rollback, Nothing };
 
+// What a data-changing statement does: SQL Server names it in its errors
+// ("UPDATE fails.", "The DELETE statement conflicted with ...").
+enum class DmlVerb { Insert, Update, Delete };
+const char* verbName(DmlVerb verb);   // "INSERT", "UPDATE", "DELETE"
+
+// A unique index made by CREATE UNIQUE INDEX: the runtime adds the checks
+// that report SQL Server's 2601 with the duplicate value.
+struct UniqueIndex {
+    std::string sqlName;                 // name of the SQLite index ("Table.IX")
+    std::string name;                    // name as declared ("IX")
+    std::string table;
+    std::vector<std::string> columns;
+};
+
 struct CompiledStatement {
     StmtKind kind = StmtKind::Nothing;
     std::string sql;                       // SQLite text, with ?1..?N placeholders
+    DmlVerb verb = DmlVerb::Insert;        // Dml
     std::vector<std::string> paramNames;   // "@name" bound to ?1..?N, in order
     std::vector<Column> columns;           // Query: result columns with T-SQL types
     // Exec
@@ -74,6 +89,7 @@ struct CompiledStatement {
     // Ddl: catalogue changes the runtime records after running sql
     std::optional<CatalogTable> createdTable;
     std::string droppedTable;
+    std::optional<UniqueIndex> uniqueIndex;
     // Text of the statement, for messages.
     std::string source;
 };

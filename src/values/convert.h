@@ -12,25 +12,6 @@ namespace engine::storage {
 std::string_view trimBlanks(std::string_view s);
 std::string_view trimRightBlanks(std::string_view s);
 
-// The ISO storage form "YYYY-MM-DD[ HH:MM:SS[.mmm]]" (also with 'T').
-bool parseIsoDateTime(std::string_view text, DateTime& out);
-// Text to datetime as CONVERT(datetime, text [, style]) does; style 0 = none.
-// Errors 241 (bad text) and 242 (out of range).
-DateTime textToDateTime(std::string_view text, int style = 0);
-// Milliseconds rounded as datetime keeps them: to 1/300 s (.000, .003, .007),
-// .999 carrying into the next second.
-DateTime roundToDatetimeTicks(DateTime d);
-// Days (with fraction for the time) since 1900-01-01, as CAST(n AS datetime).
-DateTime numberToDateTime(double days);
-// CAST(d AS int): whole days since 1900-01-01, from noon rounding up.
-int64_t daysSince1900(const DateTime& d);
-double dateToNumber(const DateTime& d);  // days with fraction
-// CONVERT(varchar, d, style); style 0 gives "Nov  1 2026 12:00AM". Error 281.
-std::string formatDateTime(const DateTime& d, int style);
-bool validDate(int y, int m, int d);
-int64_t daysFromCivil(int y, int m, int d);
-void civilFromDays(int64_t z, int& y, int& m, int& d);
-
 // Integer types: "int", "smallint", "tinyint", "bigint".
 void checkIntRange(int64_t v, std::string_view type, std::string_view from);
 int64_t textToInt(std::string_view text, std::string_view type);   // 245, 248

@@ -3,22 +3,22 @@
 
 namespace engine {
 
-std::string quoteId(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
+namespace {
+
+// text between two q characters, each q inside doubled
+std::string quoted(std::string_view text, char q) {
+    std::string out(1, q);
+    for (char c : text) {
+        if (c == q) out += q;
         out += c;
     }
-    return out + "\"";
+    return out + q;
 }
 
-std::string quoteText(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out + "'";
-}
+}  // namespace
+
+std::string quoteId(std::string_view name) { return quoted(name, '"'); }
+
+std::string quoteText(std::string_view text) { return quoted(text, '\''); }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "value.h"
 
 #include "convert.h"
+#include "datetime.h"
 
 #include <cstdio>
 
@@ -18,12 +19,6 @@ Family familyOf(const SqlType& t) {
     if (b == "datetime" || b == "smalldatetime" || b == "date") return Family::Date;
     if (b == "null") return Family::Null;
     return Family::Unknown;
-}
-
-bool isText(const SqlType& t) { return familyOf(t) == Family::Text; }
-
-bool isNumberFamily(Family f) {
-    return f == Family::Int || f == Family::Bit || f == Family::Numeric || f == Family::Float;
 }
 
 

@@ -24,8 +24,6 @@ struct SqlType {
 // The one place that sorts type names into families.
 enum class Family { Text, Int, Bit, Numeric, Float, Date, Null, Unknown };
 Family familyOf(const SqlType& t);
-bool isText(const SqlType& t);
-bool isNumberFamily(Family f);   // Int, Bit, Numeric, Float
 
 // A date-time as SQL Server's datetime holds it, kept as its parts.
 struct DateTime {

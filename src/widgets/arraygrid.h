@@ -2,6 +2,8 @@
 // Grid bound to a two-dimensional array of texts (rows x columns): columns
 // may be locked, hidden, shown with a number format or carry a button; an
 // edit raises BeforeColUpdate (which may cancel it) and then AfterColUpdate.
+// No window holds one yet: it is the line grid of the article, request,
+// order, goods receipt and goods issue editors and of the profile editor.
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <QTableView>

@@ -2,6 +2,8 @@
 // Balloon hint: a small window with a bold title and a text, shown next to a
 // control (the larger editors point at the field that fails validation).
 // It hides on a mouse click anywhere or when its own time-out runs out.
+// No window shows one yet: the article, goods receipt and goods issue
+// editors will, from their validation.
 #include <QFrame>
 #include <QPointer>
 

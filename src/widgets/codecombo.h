@@ -2,6 +2,8 @@
 // Description combo: shows descriptions (with an optional icon each) and keeps
 // a hidden parallel list of codes in the same order. Where the choice is
 // optional the first entry is "Seleccionar" with an empty code.
+// No window holds one yet: the editors' description combos and the list
+// windows' filters will.
 #include <QComboBox>
 #include <QStringList>
 

@@ -19,9 +19,6 @@ public:
     void setFilaActual(int shownRow);    // also scrolls to it
     int filaOrigenActual() const;        // the record (bookmark) of the current row, -1 when none
 
-    // Width in pixels of one column.
-    void setAnchoColumna(int column, int px) { setColumnWidth(column, px); }
-
 signals:
     void HeadClick(int column);
 

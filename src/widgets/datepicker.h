@@ -1,6 +1,8 @@
 #pragma once
 // Date picker with a drop-down calendar and a latest allowed date: a date
 // after it is never taken (typing or setting one keeps the latest date).
+// No window holds one yet: the date filters of the document lists, the
+// editors' document dates and the report dialogs will.
 #include <QDateEdit>
 
 namespace widgets {

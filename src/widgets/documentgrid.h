@@ -3,6 +3,8 @@
 // click sorts by that column (ascending, then descending), with the
 // " Recuperando Datos... " progress frame animated by a 20 ms timer while
 // the window fetches its rows.
+// No window holds one yet: the article, request, order, goods receipt and
+// goods issue lists will.
 #include "datagrid.h"
 
 #include <QWidget>

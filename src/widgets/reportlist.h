@@ -30,7 +30,6 @@ public:
 
     // Adds one row; the first text is the item, the rest its sub-items.
     QTreeWidgetItem* agregarFila(const QStringList& texts);
-    void limpiarFilas() { clear(); }
     int filas() const { return topLevelItemCount(); }
     QString texto(int row, int column) const;
     bool marcado(int row) const;

@@ -71,8 +71,19 @@ TEST_F(ConBase, ValorParametroReadsNmonto1) {
     gcnBD.Execute("insert into Parametro (cCodParam, nmonto1) values ('NULO', NULL)");
     EXPECT_EQ(ValorParametro(" PRUEB1 "), engine::Decimal::fromRaw(35, 1));
     EXPECT_EQ(ValorParametro("NOHAY"), engine::Decimal());
-    EXPECT_EQ(ValorParametro("O'X"), engine::Decimal());  // a quote cannot break the query
     EXPECT_THROW(ValorParametro("NULO"), db::Error);
+}
+
+TEST_F(ConBase, ValorParametroReadsTheCodeAsAValue) {
+    SeamRecorder rec;
+    gcnBD.Execute("insert into Parametro (cCodParam, nmonto1) values ('O''X', 7)");
+    auto filas = [] { return gcnBD.Execute("select count(*) as n from Parametro")["n"].toInt(); };
+    const qint64 antes = filas();
+    EXPECT_DOUBLE_EQ(ValorParametro("O'X"), 7.0);  // its own row
+    for (const char* codigo : {"x' OR '1'='1", "'; DELETE FROM Parametro --", "IGV'; DROP TABLE Parametro --"})
+        EXPECT_DOUBLE_EQ(ValorParametro(codigo), 0.0) << codigo;
+    EXPECT_EQ(filas(), antes);
+    EXPECT_TRUE(rec.shown.empty());  // no query failed
 }
 
 TEST_F(ConBase, CabeceraImpresionLoadsInOrderWithAnEmptyLastEntry) {

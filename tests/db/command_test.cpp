@@ -13,7 +13,7 @@ void registrarEco() {
     if (hecho) return;
     hecho = true;
     engine::registerProcedure(
-        engine::Catalog::Main,
+        engine::Database::Main,
         {"usp_PruebaEco",
          "@iAccion int, @cCodigo char(6), @vNombre varchar(10), @nMonto numeric(18,2), @dFecha datetime, "
          "@cCodNew char(10) OUTPUT",
@@ -33,7 +33,6 @@ db::Command eco(const db::Connection& cn, const db::Value& accion, const db::Val
     db::Command cmd;
     cmd.ActiveConnection = cn;
     cmd.CommandText = "dbo.usp_PruebaEco";
-    cmd.CommandType = db::adCmdStoredProc;
     cmd.Parameters().Append(cmd.CreateParameter("@iAccion", db::adInteger, db::adParamInput, 0, accion));
     // Names are labels: this one says @cOtro and still reaches @cCodigo by its place.
     cmd.Parameters().Append(cmd.CreateParameter("@cOtro", db::adChar, db::adParamInput, 6, codigo));

@@ -21,7 +21,7 @@ void registerRuntimeTestProcedures() {
     if (done) return;
     done = true;
     // Output values: the doubled input and a generated code.
-    registerProcedure(Catalog::Main, {"kdm_gtest_salida",
+    registerProcedure(Database::Main, {"kdm_gtest_salida",
                                       "@nEntrada int, @nDoble int OUTPUT, @cCodNew char(6) = '' OUTPUT",
                                       [](ProcContext& ctx) {
                                           ctx.setOutput("@nDoble", Value(ctx.arg(0).asInt() * 2));
@@ -29,23 +29,23 @@ void registerRuntimeTestProcedures() {
                                           ctx.setReturnValue(3);
                                       }});
     // Tries to end the caller's transaction.
-    registerProcedure(Catalog::Main, {"kdm_gtest_commit", "", [](ProcContext& ctx) { ctx.exec("COMMIT"); }});
+    registerProcedure(Database::Main, {"kdm_gtest_commit", "", [](ProcContext& ctx) { ctx.exec("COMMIT"); }});
     // Writes, then calls a procedure that fails: the caller catches the
     // error and goes on; only the inner call's work is undone.
-    registerProcedure(Catalog::Main, {"kdm_gtest_anidado", "@nId int", [](ProcContext& ctx) {
+    registerProcedure(Database::Main, {"kdm_gtest_anidado", "@nId int", [](ProcContext& ctx) {
                                           ctx.exec("INSERT INTO r VALUES (@id)", {{"@id", ctx.arg(0)}});
                                           try {
                                               ctx.exec("EXEC kdm_gtest_falla");
                                           } catch (const SqlError&) {
                                           }
                                       }});
-    registerProcedure(Catalog::Main, {"kdm_gtest_falla", "", [](ProcContext& ctx) {
+    registerProcedure(Database::Main, {"kdm_gtest_falla", "", [](ProcContext& ctx) {
                                           ctx.exec("INSERT INTO r VALUES (999)");
                                           throw SqlError(50000, "falla");
                                       }});
-    registerProcedure(Catalog::ClientCard, {"kdm_gtest_tarjeta", "", [](ProcContext&) {}});
+    registerProcedure(Database::ClientCard, {"kdm_gtest_tarjeta", "", [](ProcContext&) {}});
     // A server function that reads data through the same connection.
-    registerServerFunction(Catalog::Main, "kdm_gtest_cuenta", SqlType{"int"}, 1,
+    registerServerFunction(Database::Main, "kdm_gtest_cuenta", SqlType{"int"}, 1,
                            [](Session& s, const std::vector<Value>& args) {
                                ResultSet rs = s.execute("SELECT count(*) FROM r WHERE id >= @n",
                                                         {{"@n", args.at(0)}})
@@ -131,13 +131,13 @@ TEST_F(Runtime, ArgumentErrorsNameTheProcedure) {
 
 TEST(Registry, RefusesAParameterListThatDoesNotParse) {
     for (const char* params : {"@a int = ", "a int", "@a int, , @b int", "@a varchar(10"}) {
-        EXPECT_THROW(registerProcedure(Catalog::Main, {"kdm_gtest_mal", params, [](ProcContext&) {}}), SqlError)
+        EXPECT_THROW(registerProcedure(Database::Main, {"kdm_gtest_mal", params, [](ProcContext&) {}}), SqlError)
             << params;
     }
-    EXPECT_EQ(findProcedure(Catalog::Main, "kdm_gtest_mal"), nullptr);
-    registerProcedure(Catalog::Main, {"kdm_gtest_bien", "@a AS int = -1, @b nvarchar(max) = N'x''y' OUT, @c decimal(9,3)",
+    EXPECT_EQ(findProcedure(Database::Main, "kdm_gtest_mal"), nullptr);
+    registerProcedure(Database::Main, {"kdm_gtest_bien", "@a AS int = -1, @b nvarchar(max) = N'x''y' OUT, @c decimal(9,3)",
                                       [](ProcContext&) {}});
-    const ProcEntry* p = findProcedure(Catalog::Main, "[dbo].[KDM_GTEST_BIEN]");
+    const ProcEntry* p = findProcedure(Database::Main, "[dbo].[KDM_GTEST_BIEN]");
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->signature.params.size(), 3u);
     EXPECT_EQ(p->defaults[0], Value(int64_t(-1)));

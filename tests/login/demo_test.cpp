@@ -28,9 +28,9 @@ protected:
         const auto admin = engine::demo::demoAdministrator();
         engine::initApplicationFolder(home, admin.login, admin.password);
         auto mainDb = engine::openApplicationDatabase(engine::embeddedDatabasePath(home, engine::kMainCatalogue),
-                                                      engine::Catalog::Main);
+                                                      engine::Database::Main);
         auto cardsDb = engine::openApplicationDatabase(engine::embeddedDatabasePath(home, engine::kCardsCatalogue),
-                                                       engine::Catalog::ClientCard);
+                                                       engine::Database::ClientCard);
         auto m = mainDb->connect();
         auto c = cardsDb->connect();
         engine::demo::fillDemo(*m, *c, engine::demo::Scale::Small);

@@ -201,6 +201,29 @@ TEST_F(LoginTest, MissingUserRowFailsTheAttemptWithItsDescription) {
     EXPECT_TRUE(gsPersonalId.isEmpty());
 }
 
+TEST_F(LoginTest, RightsLoadingReadsTheIdAsAValue) {
+    auto filas = [this] {
+        db::Recordset rs;
+        EXPECT_TRUE(clsDBAdmin::EjecutarConsulta(
+            gcnBD, "Select (select count(*) from usuario) * 1000 + (select count(*) from FuncionalidadUsuario) as n",
+            rs, 0));
+        return rs["n"].toInt();
+    };
+    // An id with a quote of its own reads its own user and rights.
+    agregarUsuario("O'B001", "obrien", "clave9", "Pat", "O'Brien", nullptr, 0, {{14, 0}, {23, -1}});
+    const qint64 antes = filas();
+    ASSERT_TRUE(Habilita_menu("O'B001"));
+    EXPECT_EQ(gsPersonalId, "O'B001");
+    EXPECT_EQ(gsNombreUsuario, "Pat O'Brien ");
+    EXPECT_EQ(gnNivel[23], 1);
+    // Ids that would rewrite the statement are ids of nobody and change nothing.
+    for (const char* id : {"x' OR '1'='1", "'; DELETE FROM FuncionalidadUsuario --", "0'; DROP TABLE usuario --"})
+        EXPECT_THROW(Habilita_menu(id), db::Error) << id;
+    EXPECT_EQ(gsPersonalId, "O'B001");
+    EXPECT_EQ(filas(), antes);
+    EXPECT_TRUE(rec.shown.empty());
+}
+
 TEST_F(LoginTest, ChangeOfUserReloadsRightsAndKeepsWindowsOpen) {
     ASSERT_TRUE(entrar("ana", "s3creta"));
     frmPrincipal* p = frmPrincipal::instancia();

@@ -1,6 +1,7 @@
 // The search control: key, focus, zero-padding and lookup rules, its query
 // texts and its events, against a real embedded database.
 #include "fixture.h"
+#include "lookup/consulta.h"
 #include "lookup/ctlBuscador.h"
 #include "lookup/frmBuscador.h"
 #include "support/seam_recorder.h"
@@ -64,14 +65,14 @@ TEST(ctlBuscador, QueryTextsOfALookup) {
     c.setCodigoText("01.02");
     struct Case { QString sp, sel, filtro, p1, p2, want; };
     const Case cases[] = {
-        {"ZTKListadoSubLinea", "", "", "'01'", "'X'", "ZTKListadoSubLinea '0' , '01.02', '01', 'X'"},
-        {"ZTKListadoLinea", "", "", "", "", "ZTKListadoLinea '0', '01.02'"},
-        {"ZTKListadoLinea", "", "", "", "'X'", "ZTKListadoLinea '0', '01.02'"},
-        {"ZTKListadoSubLinea", "", "", "'01'", "", "ZTKListadoSubLinea '0', '01.02',    '01'"},
+        {"ZTKListadoSubLinea", "", "", "'01'", "'X'", "ZTKListadoSubLinea '0' , @codigo, '01', 'X'"},
+        {"ZTKListadoLinea", "", "", "", "", "ZTKListadoLinea '0', @codigo"},
+        {"ZTKListadoLinea", "", "", "", "'X'", "ZTKListadoLinea '0', @codigo"},
+        {"ZTKListadoSubLinea", "", "", "'01'", "", "ZTKListadoSubLinea '0', @codigo,    '01'"},
         {"", "Select * from Linea where ", "cCodLinea", "and 1=1", "order by 1",
-         "Select * from Linea where cCodLinea = '01.02' and 1=1 order by 1"},
+         "Select * from Linea where cCodLinea = @codigo and 1=1 order by 1"},
         {"", "Select * from Linea where", "cCodLinea", "and 1=1", "",
-         "Select * from Linea where cCodLinea = '01.02' and 1=1"},
+         "Select * from Linea where cCodLinea = @codigo and 1=1"},
         {"", "Select * from Linea", "cCodLinea", "", "", "Select * from Linea"},
     };
     for (const Case& k : cases) {
@@ -82,11 +83,6 @@ TEST(ctlBuscador, QueryTextsOfALookup) {
         c.Parametro2 = k.p2;
         EXPECT_EQ(c.TextoBusqueda(), k.want);
     }
-    // A typed quote stays inside the literal.
-    c.StoreProcedure = "ZTKListadoMarca";
-    c.Parametro1.clear();
-    c.setCodigoText("X' OR '1'='1");
-    EXPECT_EQ(c.TextoBusqueda(), "ZTKListadoMarca '0', 'X'' OR ''1''=''1'");
 }
 
 TEST(ctlBuscador, KeysAreFilteredUpperCasedAndPassedOn) {
@@ -170,9 +166,6 @@ TEST(ctlBuscador, PropertyChecks) {
     EXPECT_THROW(c.setCodigoAppearance(2), ctlBuscadorError);
     c.setCodigoAppearance(0);
     EXPECT_EQ(c.CodigoAppearance(), 0);
-    c.ParametroYear = "2005";
-    c.setUsarYear(false);
-    EXPECT_TRUE(c.ParametroYear.isEmpty());
     // Layout in twips (15 a pixel): caption 675 + 60 + code 720 + 60 + button 300 (+ 45 + description 2100).
     EXPECT_EQ(c.height(), 32);
     EXPECT_EQ(c.width(), 45 + 4 + 48 + 4 + 20 + 3 + 140);
@@ -290,22 +283,36 @@ TEST_F(ctlBuscadorBD, LeavingTheBoxLooksUpQuietlyUntilF2IsUsed) {
 TEST_F(ctlBuscadorBD, TypedQuotesNeverChangeTheStatement) {
     SeamRecorder rec;
     Eventos ev(c);
-    c.StoreProcedure = "ZTKListadoMarca";
     c.setCodigoTipoTexto(2);
     c.setCodigoMaxLength(0);
-    c.setCodigoText("X' OR '1'='1");
-    rec.answer(MsgAnswer::Ok);
-    c.RecuperaDatos();
-    ASSERT_EQ(rec.shown.size(), 1u);
-    EXPECT_EQ(rec.shown[0].text, "Codigo No existe");  // not a SQL error
-    c.setCodigoText("D'ONOFRIO");
-    c.SelectGeneral = "SELECT cIdtmarca, vDscmarca FROM Marca WHERE ";
+    for (int i = 0; i < 6; ++i) rec.answer(MsgAnswer::Ok);
+    // Through the list procedure and through a SELECT: hostile codes are
+    // codes that do not exist, never a statement.
+    const QString hostiles[] = {"X' OR '1'='1", "X'; DROP TABLE Marca --", "'; DELETE FROM Marca --"};
+    for (const bool conProcedimiento : {true, false}) {
+        c.StoreProcedure = conProcedimiento ? "ZTKListadoMarca" : "";
+        c.SelectGeneral = "SELECT cIdtmarca, vDscmarca FROM Marca WHERE ";
+        c.SelectFiltro = "cIdtmarca";
+        c.Parametro1 = conProcedimiento ? "" : "AND 1 = 1";
+        for (const QString& h : hostiles) {
+            c.setCodigoText(h);
+            c.RecuperaDatos();
+        }
+        // A real code still finds its row.
+        c.setCodigoText("0004");
+        c.RecuperaDatos();
+        EXPECT_EQ(c.DescripcionCaption(), "D'ONOFRIO");
+    }
+    EXPECT_EQ(rec.texts(), QStringList(6, "Codigo No existe"));  // no SQL error among them
+    EXPECT_EQ(ev.noExiste, 6);
+    EXPECT_EQ(ev.existe, 2);
+    // A value with a quote of its own is compared as it stands.
     c.SelectFiltro = "vDscmarca";
-    c.StoreProcedure.clear();
-    c.Parametro1 = "AND 1 = 1";
+    c.setCodigoText("D'ONOFRIO");
     c.RecuperaDatos();
-    EXPECT_EQ(c.DescripcionCaption(), "D'ONOFRIO");
     EXPECT_EQ(ev.filaExiste.value(0), "0004");
+    // Nothing was changed: the four brands are still there.
+    EXPECT_EQ(lookup::AbrirConsultaPropia(demo.conexion, "SELECT count(*) FROM Marca").Fields(0).toInt(), 4);
 }
 
 TEST_F(ctlBuscadorBD, SubLineLookupIsRestrictedToTheLine) {

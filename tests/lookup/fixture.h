@@ -13,7 +13,7 @@ public:
         home = dir.path().toStdString() + "/app";
         engine::initApplicationFolder(home, "admin", "Clave-Prueba-1");
         auto server = engine::openApplicationDatabase(engine::embeddedDatabasePath(home, engine::kMainCatalogue),
-                                                      engine::Catalog::Main);
+                                                      engine::Database::Main);
         auto s = server->connect();
         s->execute(
             "INSERT INTO Linea (cCodLinea, vDscLinea, vDscCortaLinea) VALUES ('01', 'ABARROTES', 'ABAR');"

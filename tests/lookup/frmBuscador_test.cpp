@@ -50,7 +50,7 @@ protected:
     CarpetaDemo demo;
     frmBuscador f;
     void SetUp() override {
-        ASSERT_TRUE(f.fuCargarFormulario(demo.conexion, "ZTKListadoMarca", "", "", "", "", ""));
+        ASSERT_TRUE(f.fuCargarFormulario(demo.conexion, "ZTKListadoMarca", "", "", ""));
     }
 };
 
@@ -71,10 +71,10 @@ TEST_F(frmBuscadorBD, LoadsEveryColumnAndSelectsTheSecondField) {
 TEST_F(frmBuscadorBD, NoRowsOrErrorsMeanNoDialog) {
     SeamRecorder rec;
     frmBuscador g;
-    EXPECT_FALSE(g.fuCargarFormulario(demo.conexion, "ZTKListadoSubLinea", "", "", "'03'", "", ""));
+    EXPECT_FALSE(g.fuCargarFormulario(demo.conexion, "ZTKListadoSubLinea", "", "'03'", ""));
     EXPECT_TRUE(rec.shown.empty());
     rec.answer(MsgAnswer::Ok);
-    EXPECT_FALSE(g.fuCargarFormulario(demo.conexion, "", "SELECT * FROM TablaQueNoExiste", "", "", "", ""));
+    EXPECT_FALSE(g.fuCargarFormulario(demo.conexion, "", "SELECT * FROM TablaQueNoExiste", "", ""));
     ASSERT_EQ(rec.shown.size(), 1u);
     EXPECT_TRUE(rec.shown[0].text.contains("TablaQueNoExiste")) << rec.shown[0].text.toStdString();
 }

@@ -12,13 +12,13 @@
 
 namespace {
 
-using engine::Catalog;
+using engine::Database;
 using engine::Value;
 
-std::shared_ptr<engine::Server> memoryServer(Catalog which) {
+std::shared_ptr<engine::Server> memoryServer(Database which) {
     engine::OpenOptions o;
     o.create = true;
-    o.catalog = which;
+    o.database = which;
     return engine::Server::open(":memory:", o);
 }
 
@@ -33,7 +33,7 @@ Value scalar(engine::Session& s, const std::string& sql) {
 }
 
 TEST(Schema, NewDatabaseGetsLatestVersionAndOpens) {
-    for (Catalog which : {Catalog::Main, Catalog::ClientCard}) {
+    for (Database which : {Database::Main, Database::ClientCard}) {
         auto server = memoryServer(which);
         auto s = server->connect();
         EXPECT_EQ(engine::schemaVersion(*s), 0);
@@ -47,13 +47,13 @@ TEST(Schema, NewDatabaseGetsLatestVersionAndOpens) {
 }
 
 TEST(Schema, NewerDatabaseIsRefusedWithTheVersions) {
-    auto server = memoryServer(Catalog::Main);
+    auto server = memoryServer(Database::Main);
     auto s = server->connect();
-    engine::createSchema(*s, Catalog::Main);
-    const int known = engine::latestSchemaVersion(Catalog::Main);
+    engine::createSchema(*s, Database::Main);
+    const int known = engine::latestSchemaVersion(Database::Main);
     s->execute("UPDATE __kdm_schema SET version = @v", {{"@v", Value(known + 3)}});
     try {
-        engine::ensureSchema(*s, Catalog::Main);
+        engine::ensureSchema(*s, Database::Main);
         FAIL() << "a newer schema was accepted";
     } catch (const engine::SqlError& e) {
         EXPECT_EQ(std::string(e.what()), "La base de datos tiene la versión " + std::to_string(known + 3) +
@@ -67,13 +67,13 @@ TEST(Schema, NewerDatabaseIsRefusedWithTheVersions) {
 // A database made by today's program opens after tomorrow's schema change: the
 // new steps run, the data stays; a failing step leaves the version before it.
 TEST(Schema, MigrationStepsRunOnceAndAFailingStepChangesNothing) {
-    auto server = memoryServer(Catalog::Main);
+    auto server = memoryServer(Database::Main);
     auto s = server->connect();
-    engine::createSchema(*s, Catalog::Main);
+    engine::createSchema(*s, Database::Main);
     s->execute("INSERT INTO Almacen (cCodAlmac, vDscAlmac) VALUES ('02', 'COCINA')");
-    const int today = engine::latestSchemaVersion(Catalog::Main);
+    const int today = engine::latestSchemaVersion(Database::Main);
 
-    std::vector<engine::SchemaStep> tomorrow = engine::schemaSteps(Catalog::Main);
+    std::vector<engine::SchemaStep> tomorrow = engine::schemaSteps(Database::Main);
     tomorrow.push_back({today + 1, [](engine::Session& x) {
                             x.execute("CREATE TABLE Temporada (cCodTemp char(2) NOT NULL PRIMARY KEY, vDscTemp varchar(30) NOT NULL)");
                             x.execute("INSERT INTO Temporada (cCodTemp, vDscTemp) VALUES ('01', 'VERANO')");
@@ -96,15 +96,15 @@ TEST(Schema, MigrationStepsRunOnceAndAFailingStepChangesNothing) {
 }
 
 TEST(Schema, DatabaseWithoutSchemaIsRefused) {
-    auto server = memoryServer(Catalog::Main);
+    auto server = memoryServer(Database::Main);
     auto s = server->connect();
-    EXPECT_THROW(engine::ensureSchema(*s, Catalog::Main), engine::SqlError);
+    EXPECT_THROW(engine::ensureSchema(*s, Database::Main), engine::SqlError);
 }
 
 TEST(Schema, AdministratorPasswordIsASaltedHashWithEveryRight) {
-    auto server = memoryServer(Catalog::Main);
+    auto server = memoryServer(Database::Main);
     auto s = server->connect();
-    engine::createSchema(*s, Catalog::Main);
+    engine::createSchema(*s, Database::Main);
     engine::createAdministrator(*s, "JEFE", "s3creta'; drop table usuario --");
     auto rs = query(*s, "SELECT Personal_Id, usuario, Pase, lAdministrador FROM usuario");
     ASSERT_EQ(rs.rows.size(), 1u);
@@ -127,9 +127,9 @@ TEST(Schema, BatchesSplitOnGoLinesOnly) {
 }
 
 TEST(Schema, GetCodigoNivelGivesTheSegmentOfALevel) {
-    auto server = memoryServer(Catalog::Main);
+    auto server = memoryServer(Database::Main);
     auto s = server->connect();
-    engine::createSchema(*s, Catalog::Main);
+    engine::createSchema(*s, Database::Main);
     struct Case { const char* code; int level; const char* expected; };
     const Case cases[] = {{"01.02.003", 2, "003"}, {"01.02.003", 1, "02"}, {"01.02.003", 0, "01"},
                           {"01.02", 2, nullptr},    {"01", 1, nullptr}};

@@ -48,7 +48,7 @@ namespace {
 void registerTestProcedures() {
     // Returns its arguments as one row: conversion to the declared types and
     // the defaults of trailing parameters.
-    registerProcedure(Catalog::Main, {"kdm_test_eco",
+    registerProcedure(Database::Main, {"kdm_test_eco",
                                       "@nEntero int, @vTexto varchar(10) = 'def', @nMonto numeric(18,2) = NULL, "
                                       "@dFecha datetime = NULL, @bMarca bit = 0",
                                       [](ProcContext& ctx) {
@@ -63,13 +63,13 @@ void registerTestProcedures() {
                                           ctx.addResultSet(rs);
                                       }});
     // A result set from its own query with a bound parameter.
-    registerProcedure(Catalog::Main, {"kdm_test_lista", "@cPrefijo varchar(10) = ''", [](ProcContext& ctx) {
+    registerProcedure(Database::Main, {"kdm_test_lista", "@cPrefijo varchar(10) = ''", [](ProcContext& ctx) {
                                           ctx.addResultSet(ctx.query(
                                               "SELECT id, nombre FROM kt WHERE nombre LIKE @p + '%' ORDER BY id",
                                               {{"@p", ctx.arg(0)}}));
                                       }});
     // Writes a row and fails afterwards: the call must leave no trace.
-    registerProcedure(Catalog::Main, {"kdm_test_falla", "@nId int, @vNombre varchar(20)", [](ProcContext& ctx) {
+    registerProcedure(Database::Main, {"kdm_test_falla", "@nId int, @vNombre varchar(20)", [](ProcContext& ctx) {
                                           ctx.exec("INSERT INTO kt (id, nombre) VALUES (@id, @n)",
                                                    {{"@id", ctx.arg(0)}, {"@n", ctx.arg(1)}});
                                           ctx.exec("UPDATE kt SET nombre = 'cambiado'");
@@ -185,14 +185,14 @@ void runFile(const fs::path& file, Totals& totals) {
     {
         OpenOptions opts;
         opts.create = true;
-        opts.catalog = cards ? Catalog::ClientCard : Catalog::Main;
+        opts.database = cards ? Database::ClientCard : Database::Main;
         std::shared_ptr<Server> server = Server::open(db.string(), opts);
         std::unique_ptr<Session> session = server->connect();
         for (const Record& r : records) {
             ++totals.records;
             try {
                 if (r.kind == "load") {
-                    createSchema(*session, r.arg == "cards" ? Catalog::ClientCard : Catalog::Main);
+                    createSchema(*session, r.arg == "cards" ? Database::ClientCard : Database::Main);
                 } else if (r.kind == "statement ok") {
                     session->execute(r.sql);
                 } else if (r.kind == "statement error") {

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using engine::Catalog;
+using engine::Database;
 using engine::Value;
 
 class TempDir {
@@ -69,10 +69,10 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-std::unique_ptr<engine::Session> openDb(const std::string& home, Catalog which,
+std::unique_ptr<engine::Session> openDb(const std::string& home, Database which,
                                       std::shared_ptr<engine::Server>& keep) {
     keep = engine::openApplicationDatabase(
-        engine::embeddedDatabasePath(home, which == Catalog::Main ? engine::kMainCatalogue : engine::kCardsCatalogue),
+        engine::embeddedDatabasePath(home, which == Database::Main ? engine::kMainCatalogue : engine::kCardsCatalogue),
         which);
     return keep->connect();
 }
@@ -103,10 +103,10 @@ TEST(Init, CreatesAReadyFolder) {
     EXPECT_EQ(engine::readIniValue(cfg, "CLIENTE", "IdionaSQLServer"), "Español");
 
     std::shared_ptr<engine::Server> m, c;
-    auto main = openDb(home, Catalog::Main, m);
-    auto cards = openDb(home, Catalog::ClientCard, c);
-    EXPECT_EQ(engine::schemaVersion(*main), engine::latestSchemaVersion(Catalog::Main));
-    EXPECT_EQ(engine::schemaVersion(*cards), engine::latestSchemaVersion(Catalog::ClientCard));
+    auto main = openDb(home, Database::Main, m);
+    auto cards = openDb(home, Database::ClientCard, c);
+    EXPECT_EQ(engine::schemaVersion(*main), engine::latestSchemaVersion(Database::Main));
+    EXPECT_EQ(engine::schemaVersion(*cards), engine::latestSchemaVersion(Database::ClientCard));
     auto u = rows(*main, "SELECT usuario, Pase FROM usuario WHERE Personal_Id = '000001'");
     ASSERT_EQ(u.rows.size(), 1u);
     EXPECT_EQ(u.rows[0][0].asText(), "JEFE");
@@ -178,12 +178,12 @@ TEST(Tool, DatabaseNewerThanTheProgramIsRefused) {
     engine::initApplicationFolder(home, "ADMIN", "clave");
     {
         std::shared_ptr<engine::Server> m;
-        auto s = openDb(home, Catalog::Main, m);
+        auto s = openDb(home, Database::Main, m);
         s->execute("UPDATE __kdm_schema SET version = 999");
     }
     ToolRun shell = tool("--home '" + home + "' sql -Q \"SELECT 1\"");
     EXPECT_EQ(shell.code, 1) << shell.out;
-    EXPECT_NE(shell.out.find(engine::newerSchemaMessage(999, engine::latestSchemaVersion(Catalog::Main))),
+    EXPECT_NE(shell.out.find(engine::newerSchemaMessage(999, engine::latestSchemaVersion(Database::Main))),
               std::string::npos)
         << shell.out;
 }
@@ -208,7 +208,7 @@ ToolRun* Demo::run_ = nullptr;
 TEST_F(Demo, PrintsEveryLoginAndEachPasswordVerifies) {
     ASSERT_EQ(run_->code, 0) << run_->out;
     std::shared_ptr<engine::Server> m;
-    auto s = openDb(home(), Catalog::Main, m);
+    auto s = openDb(home(), Database::Main, m);
     const auto logins = engine::demo::demoLogins();
     ASSERT_GE(logins.size(), 4u);
     for (const auto& l : logins) {
@@ -231,8 +231,8 @@ TEST_F(Demo, PrintsEveryLoginAndEachPasswordVerifies) {
 TEST_F(Demo, BusinessDataHangsTogether) {
     ASSERT_EQ(run_->code, 0) << run_->out;
     std::shared_ptr<engine::Server> m, c;
-    auto s = openDb(home(), Catalog::Main, m);
-    auto cards = openDb(home(), Catalog::ClientCard, c);
+    auto s = openDb(home(), Database::Main, m);
+    auto cards = openDb(home(), Database::ClientCard, c);
     EXPECT_GT(count(*s, "SELECT count(*) FROM Articulo"), 100);
     EXPECT_GE(count(*s, "SELECT count(*) FROM Almacen"), 5);
     // some stock below its minimum, for the minimum-stock alert
@@ -269,8 +269,8 @@ TEST_F(Demo, BusinessDataHangsTogether) {
 TEST_F(Demo, CorpusTextsRunOnTheDemoData) {
     ASSERT_EQ(run_->code, 0) << run_->out;
     std::shared_ptr<engine::Server> m, c;
-    auto mainSession = openDb(home(), Catalog::Main, m);
-    auto cardsSession = openDb(home(), Catalog::ClientCard, c);
+    auto mainSession = openDb(home(), Database::Main, m);
+    auto cardsSession = openDb(home(), Database::ClientCard, c);
     int ran = 0;
     std::string failures;
     for (const auto& e : kdmtest::readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql")) {
@@ -297,8 +297,8 @@ TEST_F(Demo, SameSeedGivesTheSameData) {
     ToolRun again = tool("--home '" + second + "' demo");
     ASSERT_EQ(again.code, 0) << again.out;
     std::shared_ptr<engine::Server> m1, m2;
-    auto a = openDb(home(), Catalog::Main, m1);
-    auto b = openDb(second, Catalog::Main, m2);
+    auto a = openDb(home(), Database::Main, m1);
+    auto b = openDb(second, Database::Main, m2);
     for (const char* sql : {"SELECT cCodArtic, vDscartic, cCodCatal, cCodProve FROM Articulo ORDER BY cCodArtic",
                             "SELECT cCodArtic, cCodAlmac, nStockAl, nCostoArt FROM ArticuloAlmacen ORDER BY cCodArtic, cCodAlmac",
                             "SELECT cproveedor_id, cproveedor_ruc FROM _proveedor ORDER BY cproveedor_id"}) {

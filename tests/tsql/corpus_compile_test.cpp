@@ -17,13 +17,13 @@ namespace {
 // A database file with the schema, and the catalogue the runtime reads from it.
 class SchemaFile {
 public:
-    explicit SchemaFile(engine::Catalog which) : catalog_(which) {
+    explicit SchemaFile(engine::Database which) : catalog_(which) {
         char dir[] = "/tmp/kdm_corpus_XXXXXX";
         dir_ = mkdtemp(dir);
         path_ = dir_ + "/schema.db";
         engine::OpenOptions o;
         o.create = true;
-        o.catalog = which;
+        o.database = which;
         {
             auto server = engine::Server::open(path_, o);
             auto session = server->connect();
@@ -49,7 +49,7 @@ private:
 TEST(Corpus, EveryTextCompilesAgainstTheSchema) {
     const auto entries = kdmtest::readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql");
     ASSERT_GT(entries.size(), 400u) << "corpus not found or unreadable";
-    SchemaFile mainDb(engine::Catalog::Main), cardsDb(engine::Catalog::ClientCard);
+    SchemaFile mainDb(engine::Database::Main), cardsDb(engine::Database::ClientCard);
     std::vector<std::string> failed, pending;
     for (const kdmtest::CorpusEntry& e : entries) {
         try {

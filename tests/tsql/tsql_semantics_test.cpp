@@ -1,5 +1,6 @@
 // What the emitted SQL answers on SQLite, against SQL Server's documented
 // behaviour: text compare, implicit conversions, dates, writes, joins, sets.
+#include "tsql/binder/builtins.h"
 #include "tsql_fixture.h"
 
 using namespace tsqltest;
@@ -183,6 +184,33 @@ TEST(TypedParameters, DeclaredTypesDecideTheConversion) {
     EXPECT_NE(sql.find("tsql_to_int(\"t1\".\"cod\", 'int') = ?1"), std::string::npos) << sql;
     EXPECT_NE(sql.find("tsql_to_datetime(?2)"), std::string::npos) << sql;
     EXPECT_NE(sql.find("?3 || 'x'"), std::string::npos) << sql;
+}
+
+// Every function the front end offers has its SQLite row and runtime, at its
+// fewest and most arguments; the ones refused give 40517 before any target.
+TEST(Builtins, EveryRowRunsOnSqliteOrIsRefused) {
+    Db db;
+    db.run("CREATE TABLE t (n int NULL)\nINSERT INTO t VALUES (4)");
+    for (const Builtin& f : builtinFunctions()) {
+        int most = f.maxArgs < 0 ? f.minArgs + 1 : f.maxArgs;
+        for (int count : {f.minArgs, most}) {
+            std::string call = std::string(f.name) + "(";
+            for (int i = 0; i < count; ++i) {
+                switch (argKind(f, size_t(i))) {
+                case 'u': call += "day"; break;
+                case 'd': call += "'20261105'"; break;
+                case 't': call += "'abc'"; break;
+                case 'b': call += "n > 2"; break;
+                default: call += i == 0 ? "n" : "2"; break;
+                }
+                call += i + 1 < count ? ", " : "";
+            }
+            call += ")";
+            std::string message;
+            int error = errorOf(db, "SELECT " + call + " FROM t", &message);
+            EXPECT_EQ(error, f.result ? 0 : 40517) << call << ": " << message;
+        }
+    }
 }
 
 }  // namespace

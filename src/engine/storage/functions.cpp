@@ -4,6 +4,7 @@
 #include "functions.h"
 
 #include "values/convert.h"
+#include "values/datetime.h"
 #include "values/text.h"
 
 #include <sqlite3.h>
@@ -175,6 +176,69 @@ void fnSubstring(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     std::u32string s = u32(argv[0]);
     int64_t from = std::max<int64_t>(start, 1), to = std::min<int64_t>(start + len, int64_t(s.size()) + 1);
     resultText(ctx, to > from ? encodeUtf8(s.substr(size_t(from - 1), size_t(to - from))) : std::string());
+}
+
+// The Windows-1252 characters 0x80-0x9F: the single-byte code page of
+// varchar text (CHAR, ASCII); the rest of 0-255 is Latin-1.
+const char32_t cp1252High[32] = {
+    0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+// CHAR(n) (unicode 0) and NCHAR(n) (unicode 1): NULL out of range.
+void fnChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    int64_t n = integer(argv[0]);
+    bool unicode = sqlite3_value_int(argv[1]) != 0;
+    if (n < 0 || n > (unicode ? 0x10FFFF : 255)) return sqlite3_result_null(ctx);
+    char32_t c = !unicode && n >= 0x80 && n < 0xA0 ? cp1252High[n - 0x80] : char32_t(n);
+    resultText(ctx, encodeUtf8(std::u32string(1, c)));
+}
+
+// ASCII(s) (unicode 0) and UNICODE(s) (unicode 1): the code of the first
+// character, NULL for ''; a character varchar cannot hold is '?'.
+void fnAscii(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    std::u32string s = u32(argv[0]);
+    if (s.empty()) return sqlite3_result_null(ctx);
+    int64_t code = s[0];
+    if (sqlite3_value_int(argv[1]) == 0 && code >= 0x80) {
+        int64_t byte = code < 0x100 && (code >= 0xA0) ? code : '?';
+        for (int i = 0; i < 32; ++i)
+            if (cp1252High[i] == s[0]) byte = 0x80 + i;
+        code = byte;
+    }
+    sqlite3_result_int64(ctx, code);
+}
+
+void fnReverse(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    std::u32string s = u32(argv[0]);
+    resultText(ctx, encodeUtf8(std::u32string(s.rbegin(), s.rend())));
+}
+
+// STUFF(s, start, length, with): NULL when start is outside s or length is
+// negative; a NULL with inserts nothing.
+void fnStuff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
+    std::u32string s = u32(argv[0]);
+    int64_t start = integer(argv[1]), len = integer(argv[2]);
+    if (start < 1 || start > int64_t(s.size()) || len < 0) return sqlite3_result_null(ctx);
+    size_t from = size_t(start - 1);
+    s.replace(from, size_t(std::min<int64_t>(len, int64_t(s.size() - from))), u32(argv[3]));
+    resultText(ctx, encodeUtf8(s));
+}
+
+// PATINDEX(pattern, s): where the first match of a LIKE pattern starts, 0
+// when none. A pattern starting with % may match from any position.
+void fnPatindex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    std::u32string pat = u32(argv[0]), s = u32(argv[1]);
+    bool anywhere = !pat.empty() && pat[0] == U'%';
+    std::u32string_view rest = anywhere ? std::u32string_view(pat).substr(1) : std::u32string_view(pat);
+    for (size_t i = 0; i <= s.size() && (anywhere || i == 0); ++i)
+        if (likeMatch(std::u32string_view(s).substr(i), rest)) return sqlite3_result_int64(ctx, int64_t(i) + 1);
+    sqlite3_result_int64(ctx, 0);
 }
 
 // ---- conversions ----
@@ -416,131 +480,90 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_double(ctx, roundDecimal(number(argv[0]), digits, truncate));
 }
 
+// STR(x [, length [, decimals]]): right-aligned in length characters (10),
+// rounded to decimals (0, at most 16), fewer decimals when they do not fit;
+// length asterisks when the whole part does not fit.
+void fnStr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    double v = number(argv[0]);
+    int64_t len = argc > 1 ? integer(argv[1]) : 10, dec = argc > 2 ? integer(argv[2]) : 0;
+    if (len < 1 || len > 8000 || dec < 0) return sqlite3_result_null(ctx);
+    dec = std::min<int64_t>(dec, 16);
+    std::string out = formatFixed(v, 0);
+    if (int64_t(out.size()) > len) return resultText(ctx, std::string(size_t(len), '*'));
+    for (int64_t d = std::min<int64_t>(dec, len - int64_t(out.size()) - 1); d > 0; --d) {
+        std::string withDecimals = formatFixed(v, int(d));
+        if (int64_t(withDecimals.size()) <= len) {
+            out = withDecimals;
+            break;
+        }
+    }
+    resultText(ctx, std::string(size_t(len) - out.size(), ' ') + out);
+}
+
+// Floating-point functions: a result that is not a number (SQRT(-1),
+// LOG(0)) is SQL Server's error 3623.
+double checkedFloat(double v) {
+    if (!std::isfinite(v)) throw SqlError(3623, "An invalid floating point operation occurred.");
+    return v;
+}
+double sqrtOf(double x) { return std::sqrt(x); }
+double squareOf(double x) { return x * x; }
+double expOf(double x) { return std::exp(x); }
+double log10Of(double x) { return std::log10(x); }
+
+template <double (*F)(double)>
+void fnMath(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, checkedFloat(F(number(argv[0]))));
+}
+
+// LOG(x [, base]): natural logarithm, or in the base given.
+void fnLog(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
+    double v = std::log(number(argv[0]));
+    if (argc > 1) v /= std::log(number(argv[1]));
+    sqlite3_result_double(ctx, checkedFloat(v));
+}
+
+void fnPower(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, checkedFloat(std::pow(number(argv[0]), number(argv[1]))));
+}
+
 // ---- dates ----
 
-enum class Part { Year, Quarter, Month, DayOfYear, Day, Week, Weekday, Hour, Minute, Second, Millisecond };
-
-Part datePart(std::string_view name) {
-    std::string n;
-    for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
-    struct P { const char* name; Part part; };
-    static const P parts[] = {
-        {"year", Part::Year},       {"yy", Part::Year},         {"yyyy", Part::Year},
-        {"quarter", Part::Quarter}, {"qq", Part::Quarter},      {"q", Part::Quarter},
-        {"month", Part::Month},     {"mm", Part::Month},        {"m", Part::Month},
-        {"dayofyear", Part::DayOfYear}, {"dy", Part::DayOfYear}, {"y", Part::DayOfYear},
-        {"day", Part::Day},         {"dd", Part::Day},          {"d", Part::Day},
-        {"week", Part::Week},       {"wk", Part::Week},         {"ww", Part::Week},
-        {"weekday", Part::Weekday}, {"dw", Part::Weekday},      {"w", Part::Weekday},
-        {"hour", Part::Hour},       {"hh", Part::Hour},         {"minute", Part::Minute},
-        {"mi", Part::Minute},       {"n", Part::Minute},        {"second", Part::Second},
-        {"ss", Part::Second},       {"s", Part::Second},        {"millisecond", Part::Millisecond},
-        {"ms", Part::Millisecond}};
-    for (const P& p : parts)
-        if (n == p.name) return p.part;
+// A datepart unit as the emitter writes it (its full name) or any abbreviation.
+DatePart partArg(sqlite3_value* v) {
+    std::string_view name = text(v);
+    if (auto p = datePartNamed(name)) return *p;
     throw SqlError(155, "'" + std::string(name) + "' is not a recognized datepart option.");
 }
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
-int64_t dayNumber(const DateTime& d) { return daysFromCivil(d.year, d.month, d.day); }
-int64_t totalMs(const DateTime& d) {
-    return dayNumber(d) * 86400000 + d.hour * 3600000LL + d.minute * 60000LL + d.second * 1000LL + d.millisecond;
-}
-DateTime fromTotalMs(int64_t ms) {
-    DateTime d;
-    civilFromDays(floorDiv(ms, 86400000), d.year, d.month, d.day);
-    int64_t rest = ms - floorDiv(ms, 86400000) * 86400000;
-    d.hour = int(rest / 3600000);
-    d.minute = int(rest / 60000 % 60);
-    d.second = int(rest / 1000 % 60);
-    d.millisecond = int(rest % 1000);
-    return d;
-}
-// Sunday-based week index (1970-01-01 was a Thursday).
-int64_t weekIndex(const DateTime& d) { return floorDiv(dayNumber(d) + 4, 7); }
-
 void fnDatepart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
-    Part p = datePart(text(argv[0]));
-    DateTime d = date(argv[1]);
-    int64_t v = 0;
-    switch (p) {
-    case Part::Year: v = d.year; break;
-    case Part::Quarter: v = (d.month - 1) / 3 + 1; break;
-    case Part::Month: v = d.month; break;
-    case Part::DayOfYear: v = dayNumber(d) - daysFromCivil(d.year, 1, 1) + 1; break;
-    case Part::Day: v = d.day; break;
-    case Part::Week: {
-        DateTime jan1;
-        jan1.year = d.year;
-        v = weekIndex(d) - weekIndex(jan1) + 1;
-        break;
-    }
-    case Part::Weekday: v = (dayNumber(d) + 4 - floorDiv(dayNumber(d) + 4, 7) * 7) + 1; break;
-    case Part::Hour: v = d.hour; break;
-    case Part::Minute: v = d.minute; break;
-    case Part::Second: v = d.second; break;
-    case Part::Millisecond: v = d.millisecond; break;
-    }
-    sqlite3_result_int64(ctx, v);
+    DatePart p = partArg(argv[0]);
+    sqlite3_result_int64(ctx, datePartOf(date(argv[1]), p));
 }
 
-DateTime addMonths(DateTime d, int64_t months) {
-    int64_t m = int64_t(d.year) * 12 + (d.month - 1) + months;
-    d.year = int(floorDiv(m, 12));
-    d.month = int(m - int64_t(d.year) * 12) + 1;
-    while (!validDate(d.year, d.month, d.day)) --d.day;
-    return d;
+void fnDatename(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    DatePart p = partArg(argv[0]);
+    resultText(ctx, dateNameOf(date(argv[1]), p));
 }
 
 void fnDateadd(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
-    Part p = datePart(text(argv[0]));
+    DatePart p = partArg(argv[0]);
     int64_t n = sqlite3_value_type(argv[1]) == SQLITE_FLOAT ? int64_t(std::trunc(sqlite3_value_double(argv[1])))
                                                             : integer(argv[1]);
-    DateTime d = date(argv[2]);
-    int64_t unit = 0;
-    switch (p) {
-    case Part::Year: d = addMonths(d, n * 12); break;
-    case Part::Quarter: d = addMonths(d, n * 3); break;
-    case Part::Month: d = addMonths(d, n); break;
-    case Part::DayOfYear:
-    case Part::Day:
-    case Part::Weekday: unit = 86400000; break;
-    case Part::Week: unit = 7 * 86400000LL; break;
-    case Part::Hour: unit = 3600000; break;
-    case Part::Minute: unit = 60000; break;
-    case Part::Second: unit = 1000; break;
-    case Part::Millisecond: unit = 1; break;
-    }
-    if (unit) d = fromTotalMs(totalMs(d) + n * unit);
-    if (d.year < 1753 || d.year > 9999) throw SqlError(517, "Adding a value to a 'datetime' column caused an overflow.");
-    resultDate(ctx, d);
+    resultDate(ctx, dateAdd(p, n, date(argv[2])));
 }
 
 void fnDatediff(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
-    Part p = datePart(text(argv[0]));
-    DateTime a = date(argv[1]), b = date(argv[2]);
-    int64_t v = 0;
-    switch (p) {
-    case Part::Year: v = b.year - a.year; break;
-    case Part::Quarter: v = (b.year * 4 + (b.month - 1) / 3) - (a.year * 4 + (a.month - 1) / 3); break;
-    case Part::Month: v = (b.year * 12 + b.month) - (a.year * 12 + a.month); break;
-    case Part::DayOfYear:
-    case Part::Day:
-    case Part::Weekday: v = dayNumber(b) - dayNumber(a); break;
-    case Part::Week: v = weekIndex(b) - weekIndex(a); break;
-    case Part::Hour: v = floorDiv(totalMs(b), 3600000) - floorDiv(totalMs(a), 3600000); break;
-    case Part::Minute: v = floorDiv(totalMs(b), 60000) - floorDiv(totalMs(a), 60000); break;
-    case Part::Second: v = floorDiv(totalMs(b), 1000) - floorDiv(totalMs(a), 1000); break;
-    case Part::Millisecond: v = totalMs(b) - totalMs(a); break;
-    }
-    if (v < INT32_MIN || v > INT32_MAX)
-        throw SqlError(535, "The datediff function resulted in an overflow. The number of dateparts separating two "
-                            "date/time instances is too large. Try to use datediff with a less precise datepart.");
-    sqlite3_result_int64(ctx, v);
+    DatePart p = partArg(argv[0]);
+    sqlite3_result_int64(ctx, dateDiff(p, date(argv[1]), date(argv[2])));
 }
 
 void fnGetdate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -641,6 +664,14 @@ const Fn functions[] = {
     {"tsql_datepart", 2, guarded<fnDatepart>},  {"tsql_dateadd", 3, guarded<fnDateadd>},
     {"tsql_datediff", 3, guarded<fnDatediff>},  {"tsql_isdate", 1, guarded<fnIsdate>},
     {"tsql_isnumeric", 1, guarded<fnIsnumeric>}, {"tsql_raise", 2, guarded<fnRaise>, false},
+    {"tsql_datename", 2, guarded<fnDatename>},  {"tsql_char", 2, guarded<fnChar>},
+    {"tsql_ascii", 2, guarded<fnAscii>},        {"tsql_reverse", 1, guarded<fnReverse>},
+    {"tsql_stuff", 4, guarded<fnStuff>},        {"tsql_patindex", 2, guarded<fnPatindex>},
+    {"tsql_str", 1, guarded<fnStr>},            {"tsql_str", 2, guarded<fnStr>},
+    {"tsql_str", 3, guarded<fnStr>},            {"tsql_power", 2, guarded<fnPower>},
+    {"tsql_sqrt", 1, guarded<fnMath<sqrtOf>>},  {"tsql_square", 1, guarded<fnMath<squareOf>>},
+    {"tsql_exp", 1, guarded<fnMath<expOf>>},    {"tsql_log10", 1, guarded<fnMath<log10Of>>},
+    {"tsql_log", 1, guarded<fnLog>},            {"tsql_log", 2, guarded<fnLog>},
 };
 
 }  // namespace

@@ -33,11 +33,10 @@
 //   tsql_bigint(op, a, b)      bigint + - * / % with 8115 on overflow
 //   tsql_to_float(v)           text -> real; 8114 on bad text
 //   tsql_to_datetime(v [, style])    text/number -> "YYYY-MM-DD HH:MM:SS[.mmm]";
-//       accepts 'YYYYMMDD[ hh:mm[:ss[.mmm]]]', 'YYYY-MM-DD...', 'YYYY/MM/DD...',
-//       'YYYY.MM.DD...', style 103 'dd/mm/yyyy'; 241 on bad text
+//       reads the texts SQL Server reads, in the order the style gives
+//       (103: dd/mm/yyyy); 241 on bad text
 //   tsql_to_text(v, 'char'|'varchar', n [, style])   CONVERT/CAST to text:
-//       datetime styles 102 yyyy.mm.dd, 103 dd/mm/yyyy, 112 yyyymmdd,
-//       120 yyyy-mm-dd hh:mi:ss, 121 with .mmm, 0: "Nov  1 2026 12:00AM".
+//       datetime in any style of the style table (values/datetime.cpp).
 //       Dates are stored as text, so a datetime source must come with a style
 //       (0 when the statement gives none); without the style argument the
 //       value is taken as text and kept as it is.
@@ -49,8 +48,13 @@
 //   tsql_bit(v)                1/0 from numbers, 'true'/'false', '1'/'0'; 245 otherwise
 //   tsql_round(x, n [, f])     ROUND, f<>0 truncates
 //   tsql_getdate()             local time, "YYYY-MM-DD HH:MM:SS.mmm"
-//   tsql_datepart(part, d)     year, month, day, hour, minute, second, weekday, dayofyear
-//   tsql_dateadd(part, n, d), tsql_datediff(part, a, b)
+//   tsql_datepart(part, d), tsql_datename(part, d), tsql_dateadd(part, n, d),
+//   tsql_datediff(part, a, b)   part: any datepart name or abbreviation
+//   tsql_char(n, unicode), tsql_ascii(s, unicode)   CHAR/NCHAR, ASCII/UNICODE
+//   tsql_reverse(s), tsql_stuff(s, start, len, with), tsql_patindex(pat, s)
+//   tsql_str(x [, len [, dec]])   STR
+//   tsql_power(x, y), tsql_sqrt, tsql_square, tsql_exp, tsql_log10(x),
+//   tsql_log(x [, base])       floats; 3623 when the result is not a number
 //   tsql_isdate(v), tsql_isnumeric(v)   0/1; NULL gives 0
 //   tsql_raise(number, message)   raises a SQL error (used for RAISERROR and checks)
 struct sqlite3;

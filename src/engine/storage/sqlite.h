@@ -13,7 +13,9 @@ namespace engine::storage {
 // The connection's last error as SQL Server would report it: "#n#text" from a
 // tsql_* function becomes SqlError(n, text); constraint failures get SQL
 // Server's numbers; anything else is error 50000 with SQLite's text.
-SqlError lastError(sqlite3* db, int rc);
+// verb: "INSERT", "UPDATE" or "DELETE" when the failing statement is one of
+// them (SQL Server names it in 515 and 547); nullptr otherwise.
+SqlError lastError(sqlite3* db, int rc, const char* verb = nullptr);
 [[noreturn]] void throwLastError(sqlite3* db, int rc);
 
 // Runs SQL without results; throws SqlError.

@@ -294,6 +294,7 @@ std::vector<CompiledStatement> Emitter::createIndex(const CreateIndexStmt& s) {
     // SQLite index names are global; SQL Server's belong to their table.
     std::string sql = std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
                       quoteId(t->name + "." + s.name) + " ON " + quoteId(t->name) + " (";
+    UniqueIndex unique{t->name + "." + s.name, s.name, t->name, {}};
     for (size_t i = 0; i < s.columns.size(); ++i) {
         const CatalogColumn* col = nullptr;
         for (const CatalogColumn& c : t->columns)
@@ -301,8 +302,11 @@ std::vector<CompiledStatement> Emitter::createIndex(const CreateIndexStmt& s) {
         if (!col)
             throw SqlError(1911, "Column name '" + s.columns[i].first + "' does not exist in the target table or view.");
         sql += (i ? ", " : "") + quoteId(col->name) + (s.columns[i].second ? " DESC" : "");
+        unique.columns.push_back(col->name);
     }
-    return {ddl(sql + ")")};
+    CompiledStatement c = ddl(sql + ")");
+    if (s.unique) c.uniqueIndex = std::move(unique);
+    return {c};
 }
 
 std::vector<CompiledStatement> Emitter::createView(const CreateViewStmt& s) {

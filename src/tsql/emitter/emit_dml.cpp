@@ -35,9 +35,10 @@ void refuseComputed(const CatalogColumn& c) {
                             "or is the result of a UNION operator.");
 }
 
-CompiledStatement dml(std::string sql) {
+CompiledStatement dml(std::string sql, DmlVerb verb) {
     CompiledStatement c;
     c.kind = StmtKind::Dml;
+    c.verb = verb;
     c.sql = std::move(sql);
     return c;
 }
@@ -64,7 +65,7 @@ std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
         }
     }
     std::string sql = "INSERT INTO " + quoteId(t.name);
-    if (s.defaultValues) return {dml(sql + " DEFAULT VALUES")};
+    if (s.defaultValues) return {dml(sql + " DEFAULT VALUES", DmlVerb::Insert)};
     sql += " (";
     for (size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + quoteId(cols[i]->name);
     sql += ")";
@@ -85,7 +86,7 @@ std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
             for (size_t i = 0; i < row.size(); ++i) sql += (i ? ", " : "") + forWrite(expr(*row[i], empty), cols[i]->type);
             sql += ")";
         }
-        return {dml(sql)};
+        return {dml(sql, DmlVerb::Insert)};
     }
     SelectOut inner = select(*s.select, nullptr, true);
     if (inner.columns.size() < cols.size())
@@ -102,7 +103,7 @@ std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
         outer += (i ? ", " : "") + forWrite(v, cols[i]->type);
     }
     // "WHERE true" keeps SQLite from reading "ON" of an upsert after the subquery.
-    return {dml(sql + " " + outer + " FROM (" + inner.sql + ") WHERE true")};
+    return {dml(sql + " " + outer + " FROM (" + inner.sql + ") WHERE true", DmlVerb::Insert)};
 }
 
 std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
@@ -152,7 +153,7 @@ std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
     std::string where = s.where ? expr(*s.where, scope).sql : "";
     if (!rowMatch.empty()) where = where.empty() ? rowMatch : rowMatch + " AND " + where;
     if (!where.empty()) sql += " WHERE " + where;
-    return {dml(sql)};
+    return {dml(sql, DmlVerb::Update)};
 }
 
 std::vector<CompiledStatement> Emitter::remove(const DeleteStmt& s) {
@@ -162,7 +163,7 @@ std::vector<CompiledStatement> Emitter::remove(const DeleteStmt& s) {
         Source& src = scope.add(tableSource(s.target, ""));
         std::string sql = "DELETE FROM " + quoteId(t.name) + " AS " + quoteId(src.sqlAlias);
         if (s.where) sql += " WHERE " + expr(*s.where, scope).sql;
-        return {dml(sql)};
+        return {dml(sql, DmlVerb::Delete)};
     }
     // DELETE t FROM t JOIN ...: the rows of t that the FROM clause finds.
     Scope scope;
@@ -175,7 +176,7 @@ std::vector<CompiledStatement> Emitter::remove(const DeleteStmt& s) {
     std::string sql = "DELETE FROM " + quoteId(t.name) + " WHERE rowid IN (SELECT " + quoteId(target->sqlAlias) +
                       ".rowid FROM " + fromSql;
     if (s.where) sql += " WHERE " + expr(*s.where, scope).sql;
-    return {dml(sql + ")")};
+    return {dml(sql + ")", DmlVerb::Delete)};
 }
 
 }  // namespace engine::tsql

@@ -2,6 +2,8 @@
 // implicit conversions, predicates, CASE and subqueries.
 #include "emitter.h"
 
+#include "values/datetime.h"
+
 #include <optional>
 
 namespace engine::tsql {
@@ -142,10 +144,7 @@ bool Emitter::returnsOneRow(const Select& s) {
     const QuerySpec& q = s.specs[0];
     if (q.top && q.top->kind == ExprKind::Literal && q.top->text == "1") return true;
     if (!q.groupBy.empty() || q.items.size() != 1 || !q.items[0].expr) return false;
-    const Expr& e = *q.items[0].expr;
-    if (e.kind != ExprKind::Func || !e.qualifier.empty()) return false;
-    return e.text == "count" || e.text == "sum" || e.text == "avg" || e.text == "min" || e.text == "max" ||
-           e.text == "count_big";
+    return isAggregateCall(*q.items[0].expr);
 }
 
 std::string Emitter::subquery(const Select& s, const Scope& scope, SqlType* type, const SqlType* castTo) {
@@ -346,13 +345,10 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             if (e.args[1]->kind != ExprKind::Literal || e.args[1]->lit != Tok::Integer)
                 throw SqlError(40517, "Keyword or statement option 'CONVERT with a computed style' is not supported in this version of SQL Server.");
             style = std::stoi(e.args[1]->text);
-            static const int known[] = {0, 100, 102, 103, 112, 120, 121};
-            bool ok = false;
-            for (int k : known) ok = ok || k == style;
-            if (!ok && familyOf(e.target) != familyOf(v.type) &&
+            if (!storage::isDateStyle(style) && familyOf(e.target) != familyOf(v.type) &&
                 (familyOf(e.target) == Family::Date || familyOf(v.type) == Family::Date))
                 throw SqlError(281, std::to_string(style) + " is not a valid style number when converting " +
-                                        (familyOf(v.type) == Family::Date ? "from datetime to character string."
+                                        (familyOf(v.type) == Family::Date ? "from datetime to a character string."
                                                                           : "to datetime."));
         }
         return explicitCast(v, e.target, style, e.targetSized);

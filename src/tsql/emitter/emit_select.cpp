@@ -27,10 +27,7 @@ SqlType reported(const SqlType& t) {
 }
 
 bool hasAggregate(const Expr& e) {
-    if (e.kind == ExprKind::Func && e.qualifier.empty() &&
-        (e.text == "count" || e.text == "sum" || e.text == "avg" || e.text == "min" || e.text == "max" ||
-         e.text == "count_big"))
-        return true;
+    if (isAggregateCall(e)) return true;
     for (const ExprP& a : e.args)
         if (a && hasAggregate(*a)) return true;
     return false;

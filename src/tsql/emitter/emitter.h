@@ -41,7 +41,7 @@ public:
     Typed expr(const Expr& e, const Scope& scope);
     Typed condition(const Expr& e, const Scope& scope) { return expr(e, scope); }
 
-    // Conversions (convert.cpp)
+    // Conversions (emit_convert.cpp)
     // To `to` as an implicit conversion for an operator (comparison, arithmetic).
     std::string implicit(const Typed& v, const SqlType& to);
     // CAST/CONVERT with an optional style (-1 none).
@@ -62,9 +62,11 @@ public:
     BatchCatalog& catalog() { return catalog_; }
     std::string newAlias() { return "t" + std::to_string(++aliasCounter_); }
 
+    // a op b with SQL Server's implicit conversions and text collation
+    Typed compare(const Typed& a, const Typed& b, const std::string& op);
+
 private:
     Typed function(const Expr& e, const Scope& scope);
-    Typed compare(const Typed& a, const Typed& b, const std::string& op);
     Typed arithmetic(const Typed& a, const Typed& b, const std::string& op);
     Typed caseExpr(const Expr& e, const Scope& scope);
     static bool returnsOneRow(const Select& s);
@@ -106,6 +108,9 @@ std::string rescaled(const std::string& sql, const SqlType& from, int scale);
 // An integer-family value as a decimal of `scale`.
 std::string intToDecimal(const std::string& sql, const SqlType& from, int scale);
 std::string decimalToFloat(const std::string& sql, int scale);
+
+// A call of a built-in aggregate (COUNT, SUM, ...).
+bool isAggregateCall(const Expr& e);
 
 // Error 40517 naming a construct this server refuses.
 [[noreturn]] void refused(const std::string& construct);

@@ -1,6 +1,8 @@
 // Expression grammar: OR < AND < NOT < predicates < + - < * / % < unary < primary.
 #include "parser.h"
 
+#include "tsql/binder/builtins.h"
+
 namespace engine::tsql {
 
 namespace {
@@ -238,6 +240,12 @@ ExprP Parser::primary() {
         if ((t.isWord("left") || t.isWord("right")) && peek(1).is("(")) {
             std::string name = next().text;
             return functionCall(NameParts{name}, at);
+        }
+        if (const Builtin* f = findBuiltin(foldName(t.text)); f && f->niladic && !peek(1).is("(")) {
+            next();   // CURRENT_TIMESTAMP: a function written without parentheses
+            auto e = make(ExprKind::Func, at);
+            e->text = std::string(f->name);
+            return e;
         }
         if (isReserved(t)) fail();
         [[fallthrough]];

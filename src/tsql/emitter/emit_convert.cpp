@@ -178,6 +178,10 @@ std::string plainToDecimal(const Typed& v, const SqlType& to) {
                             " is not allowed.");
 }
 
+// The style a date becomes text in when none is given: a datetime as
+// "Nov  5 2026  2:30PM" (0), a date as yyyy-mm-dd (23).
+int defaultDateStyle(const SqlType& t) { return t.base == "date" ? 23 : 0; }
+
 }  // namespace
 
 int integerDigits(const SqlType& t) {
@@ -273,7 +277,7 @@ std::string Emitter::asText(const Typed& v) {
     case Family::Float:
         return "tsql_to_text(" + v.sql + ", 'varchar', 8000)";
     case Family::Date:
-        return "tsql_to_text(" + v.sql + ", 'varchar', 30)";
+        return "tsql_to_text(" + v.sql + ", 'varchar', 30, " + std::to_string(defaultDateStyle(v.type)) + ")";
     }
     return v.sql;
 }
@@ -360,8 +364,9 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
         }
         std::string src = v.sql;
         if (fv == Family::Numeric) src = decimalText(v);
+        std::string dateStyle = std::to_string(style >= 0 ? style : defaultDateStyle(v.type));
         out.sql = "tsql_to_text(" + src + ", '" + kind + "', " + std::to_string(n) +
-                  (fv == Family::Date ? styleArg : "") + ")";
+                  (fv == Family::Date ? ", " + dateStyle : "") + ")";
         return out;
     }
     case Family::Int:

@@ -1,0 +1,178 @@
+// Stored-procedure calls: arguments converted to the declared types, defaults
+// filled in, the body run as one unit (its own transaction or a savepoint).
+#include "session.h"
+
+#include "storage/sqlite.h"
+#include "values/convert.h"
+#include "values/datetime.h"
+#include "values/text.h"
+
+namespace engine {
+
+Value convertArg(const Value& v, const SqlType& t) {
+    if (v.isNull()) return v;
+    const std::string& b = t.base;
+    auto badText = [&](const char* to) {
+        return SqlError(8114, std::string("Error converting data type varchar to ") + to + ".");
+    };
+    using K = Value::Kind;
+    const Family fam = familyOf(t);
+    if (fam == Family::Int) {
+        if (v.kind() == K::Date) throw SqlError(206, "Operand type clash: datetime is incompatible with " + b);
+        int64_t i;
+        if (v.kind() == K::Text) {
+            try {
+                i = storage::textToInt(v.asText(), "bigint");
+            } catch (const SqlError&) {
+                throw badText(b.c_str());
+            }
+        } else if (v.kind() == K::Float) {
+            i = storage::doubleToInt(v.asDouble(), "bigint");
+        } else {
+            i = v.asInt();
+        }
+        storage::checkIntRange(i, b, "expression");
+        return Value(i);
+    }
+    if (fam == Family::Bit) {
+        if (v.kind() == K::Text) {
+            try {
+                return Value(storage::textToBit(v.asText()));
+            } catch (const SqlError&) {
+                throw badText("bit");
+            }
+        }
+        if (v.kind() == K::Date) throw SqlError(206, "Operand type clash: datetime is incompatible with bit");
+        return Value(v.asDouble() != 0);
+    }
+    if (fam == Family::Numeric) {
+        int p = b == "money" ? 19 : b == "smallmoney" ? 10 : t.precision ? t.precision : 18;
+        int s = b == "money" || b == "smallmoney" ? 4 : t.scale;
+        if (v.kind() == K::Text) {
+            if (storage::trimBlanks(v.asText()).empty()) throw badText("numeric");
+            try {
+                return Value(storage::textToNumeric(v.asText(), p, s));
+            } catch (const SqlError& e) {
+                if (e.number() == 8114) throw badText("numeric");
+                throw;
+            }
+        }
+        if (v.kind() == K::Date) throw SqlError(206, "Operand type clash: datetime is incompatible with numeric");
+        if (const Decimal* d = v.decimal()) return Value(storage::toNumeric(*d, p, s, "numeric"));
+        if (v.kind() == K::Float) return Value(storage::doubleToNumeric(v.asDouble(), p, s, "numeric"));
+        return Value(storage::toNumeric(Decimal::fromRaw(v.asInt(), 0), p, s, "int"));
+    }
+    if (fam == Family::Float) {
+        if (v.kind() == K::Text) {
+            try {
+                return Value(storage::textToFloat(v.asText()));
+            } catch (const SqlError&) {
+                throw badText("float");
+            }
+        }
+        if (v.kind() == K::Date) return Value(storage::dateToNumber(*v.date()));
+        return Value(v.asDouble());
+    }
+    if (fam == Family::Date) {
+        if (v.kind() == K::Date) return v;
+        if (v.kind() == K::Text) {
+            try {
+                return Value(storage::textToDateTime(v.asText()));
+            } catch (const SqlError&) {
+                throw badText("datetime");
+            }
+        }
+        return Value(storage::numberToDateTime(v.asDouble()));
+    }
+    if (fam == Family::Text) {
+        std::string s = v.asText();
+        if ((b == "char" || b == "nchar") && t.length > 0) {
+            size_t n = storage::decodeUtf8(s).size();
+            if (n < size_t(t.length)) s.append(size_t(t.length) - n, ' ');
+        }
+        return Value(s);
+    }
+    return v;
+}
+
+BatchResult ProcContextImpl::exec(std::string_view sql, const Params& params) { return session_.execute(sql, params); }
+
+BatchResult SessionImpl::call(std::string_view procedure, const std::vector<Value>& args) {
+    std::vector<std::optional<Value>> a(args.begin(), args.end());
+    if (depth_ == 0) refreshFunctions();
+    ++depth_;
+    try {
+        BatchResult r = callProcedure(procedure, a);
+        --depth_;
+        return r;
+    } catch (...) {
+        --depth_;
+        throw;
+    }
+}
+
+std::optional<std::vector<Session::ProcParam>> SessionImpl::procedureParams(std::string_view procedure) {
+    const ProcEntry* p = findProcedure(st_->options.database, procedure);
+    if (!p) return std::nullopt;
+    std::vector<ProcParam> out;
+    for (const auto& q : p->signature.params) out.push_back({q.name, q.type, q.output, q.hasDefault});
+    return out;
+}
+
+BatchResult SessionImpl::callProcedure(std::string_view name, const std::vector<std::optional<Value>>& args) {
+    const ProcEntry* p = findProcedure(st_->options.database, name);
+    if (!p) throw SqlError(2812, "Could not find stored procedure '" + std::string(name) + "'.");
+    const auto& params = p->signature.params;
+    if (args.size() > params.size())
+        throw SqlError(8144, "Procedure or function " + p->def.name + " has too many arguments specified.");
+    std::vector<Value> values(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+        if (i < args.size() && args[i]) values[i] = convertArg(*args[i], params[i].type);
+        else if (p->defaults[i]) values[i] = convertArg(*p->defaults[i], params[i].type);
+        else
+            throw SqlError(201, "Procedure or function '" + p->def.name + "' expects parameter '" + params[i].name +
+                                    "', which was not supplied.");
+    }
+    ProcContextImpl ctx(*this, *p, values);
+    // The call is one unit: its own transaction, or a savepoint inside the
+    // caller's, so a failure leaves the data as it was before the call.
+    bool own = sqlite3_get_autocommit(db_) != 0;
+    std::string sp = "kdm_call_" + std::to_string(++savepoints_);
+    storage::exec(db_, own ? "BEGIN IMMEDIATE" : "SAVEPOINT " + sp);
+    auto undo = [&] {
+        if (own) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        else sqlite3_exec(db_, ("ROLLBACK TO " + sp + "; RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+        --savepoints_;
+        reloadCatalogIfChanged();
+    };
+    ++procDepth_;
+    try {
+        p->def.body(ctx);
+        --procDepth_;
+    } catch (SqlError& e) {
+        --procDepth_;
+        undo();
+        if (e.procedure.empty()) e.procedure = p->def.name;
+        throw;
+    } catch (const std::exception& e) {
+        --procDepth_;
+        undo();
+        SqlError err(50000, e.what());
+        err.procedure = p->def.name;
+        throw err;
+    }
+    try {
+        storage::exec(db_, own ? "COMMIT" : "RELEASE " + sp);
+    } catch (...) {
+        undo();
+        throw;
+    }
+    --savepoints_;
+    BatchResult r;
+    r.resultSets = std::move(ctx.results);
+    r.outputs = std::move(values);
+    r.returnValue = ctx.returnValue;
+    return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+// A session of the embedded server: batches compiled once per distinct text
+// and run statement by statement, transactions, server functions.
+#include "session.h"
+
+#include "storage/functions.h"
+#include "storage/sqlite.h"
+#include "values/text.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+const Value* findParam(const Params& params, const std::string& name) {
+    auto it = params.find(name);
+    if (it != params.end()) return &it->second;
+    std::string k = storage::nameKey(name);
+    for (const auto& [n, v] : params)
+        if (storage::nameKey(n) == k) return &v;
+    return nullptr;
+}
+
+[[noreturn]] void undeclared(const std::string& name) {
+    throw SqlError(137, "Must declare the scalar variable \"" + name + "\".");
+}
+
+std::string rowsMessage(int64_t n) { return n == 1 ? "(1 row affected)" : "(" + std::to_string(n) + " rows affected)"; }
+
+}  // namespace
+
+BatchResult SessionImpl::execute(std::string_view batch, const Params& params) {
+    if (depth_ == 0) refreshFunctions();
+    std::shared_ptr<Cached> cb = compiled(batch);
+    BatchResult out;
+    ++depth_;
+    size_t i = 0;
+    try {
+        for (; i < cb->batch.statements.size(); ++i) run(*cb, i, params, out);
+    } catch (SqlError& e) {
+        --depth_;
+        // The line of the batch where the failing statement starts: the
+        // statements' texts found one after the other.
+        size_t at = 0;
+        for (size_t k = 0; k <= i && at != std::string_view::npos; ++k) {
+            const std::string& src = cb->batch.statements[k].source;
+            if (src.empty()) continue;
+            size_t found = batch.find(src, at);
+            at = found == std::string_view::npos || k == i ? found : found + src.size();
+        }
+        if (at != std::string_view::npos && e.procedure.empty())
+            e.line = 1 + int(std::count(batch.begin(), batch.begin() + at, '\n'));
+        throw;
+    } catch (...) {
+        --depth_;
+        throw;
+    }
+    --depth_;
+    return out;
+}
+
+void SessionImpl::commit() {
+    noTransactionsInProcedures();
+    if (trancount_ == 0)
+        throw SqlError(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    if (trancount_ == 1) storage::exec(db_, "COMMIT");  // on failure the transaction stays open
+    --trancount_;
+}
+
+void SessionImpl::rollback() {
+    noTransactionsInProcedures();
+    if (trancount_ == 0)
+        throw SqlError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    trancount_ = 0;
+    if (!sqlite3_get_autocommit(db_)) storage::exec(db_, "ROLLBACK");
+    reloadCatalogIfChanged();
+}
+
+void SessionImpl::reloadCatalogIfChanged() {
+    std::lock_guard lock(st_->mu);
+    if (schemaVersionOf(db_) == st_->schemaCookie) return;
+    st_->catalog.load(db_);
+    st_->schemaCookie = schemaVersionOf(db_);
+    ++st_->generation;
+}
+
+std::shared_ptr<SessionImpl::Cached> SessionImpl::compiled(std::string_view text) {
+    if (cacheGeneration_ != st_->generation) {
+        cache_.clear();
+        cacheGeneration_ = st_->generation;
+    }
+    auto it = cache_.find(text);
+    if (it != cache_.end()) return it->second;
+    auto cb = std::make_shared<Cached>();
+    {
+        std::lock_guard lock(st_->mu);
+        int cookie = schemaVersionOf(db_);
+        if (cookie != st_->schemaCookie) {  // changed by another process
+            st_->catalog.load(db_);
+            st_->schemaCookie = cookie;
+            ++st_->generation;
+        }
+        cb->batch = tsql::compile(text, st_->catalog);
+    }
+    cb->stmts.assign(cb->batch.statements.size(), nullptr);
+    if (cache_.size() >= 2000) cache_.clear();
+    cache_.emplace(std::string(text), cb);
+    return cb;
+}
+
+void SessionImpl::use(Cached& cb, size_t i, InUse& u) {
+    sqlite3_stmt*& s = cb.stmts[i];
+    const std::string& sql = cb.batch.statements[i].sql;
+    if (s && !sqlite3_stmt_busy(s)) {
+        u.s = s;
+        return;
+    }
+    sqlite3_stmt* fresh = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), s ? 0 : SQLITE_PREPARE_PERSISTENT, &fresh,
+                                nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(fresh);
+        storage::throwLastError(db_, rc);
+    }
+    if (!s) {
+        s = fresh;
+        u.s = s;
+    } else {
+        u.s = fresh;
+        u.temp = true;
+    }
+}
+
+void SessionImpl::bind(sqlite3_stmt* s, const tsql::CompiledStatement& st, const Params& params) {
+    for (size_t k = 0; k < st.paramNames.size(); ++k) {
+        const Value* v = findParam(params, st.paramNames[k]);
+        if (!v) undeclared(st.paramNames[k]);
+        storage::bindValue(s, int(k + 1), *v);
+    }
+}
+
+void SessionImpl::run(Cached& cb, size_t i, const Params& params, BatchResult& out) {
+    const tsql::CompiledStatement& st = cb.batch.statements[i];
+    switch (st.kind) {
+    case tsql::StmtKind::Nothing: return;
+    case tsql::StmtKind::BeginTran: return beginTransaction();
+    case tsql::StmtKind::Commit: return commit();
+    case tsql::StmtKind::Rollback: return rollback();
+    case tsql::StmtKind::Query: {
+        InUse u;
+        use(cb, i, u);
+        bind(u.s, st, params);
+        ResultSet rs;
+        rs.columns = st.columns;
+        int n = sqlite3_column_count(u.s);
+        if (rs.columns.size() != size_t(n)) {
+            rs.columns.resize(size_t(n));
+            for (int c = 0; c < n; ++c)
+                if (rs.columns[size_t(c)].name.empty()) rs.columns[size_t(c)].name = sqlite3_column_name(u.s, c);
+        }
+        for (;;) {
+            int rc = sqlite3_step(u.s);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) storage::throwLastError(db_, rc);
+            std::vector<Value> row(static_cast<size_t>(n));
+            for (int c = 0; c < n; ++c) row[size_t(c)] = storage::columnValue(u.s, c, rs.columns[size_t(c)].type);
+            rs.rows.push_back(std::move(row));
+        }
+        out.resultSets.push_back(std::move(rs));
+        return;
+    }
+    case tsql::StmtKind::Dml: {
+        WriteScope w(db_);
+        InUse u;
+        use(cb, i, u);
+        bind(u.s, st, params);
+        int rc;
+        while ((rc = sqlite3_step(u.s)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) throw storage::lastError(db_, rc, tsql::verbName(st.verb));
+        out.rowsAffected = sqlite3_changes64(db_);
+        w.commit();
+        out.messages.push_back(rowsMessage(out.rowsAffected));
+        return;
+    }
+    case tsql::StmtKind::Ddl: {
+        WriteScope w(db_);
+        try {
+            storage::exec(db_, st.sql);
+            if (st.uniqueIndex) SchemaCatalog::uniqueIndex(db_, *st.uniqueIndex);
+            if (st.createdTable || !st.droppedTable.empty()) {
+                std::lock_guard lock(st_->mu);
+                if (st.createdTable) st_->catalog.record(db_, *st.createdTable);
+                if (!st.droppedTable.empty()) st_->catalog.drop(db_, st.droppedTable);
+                ++st_->generation;
+            }
+            w.commit();
+        } catch (...) {
+            if (w.own()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            reloadCatalogIfChanged();
+            throw;
+        }
+        std::lock_guard lock(st_->mu);
+        st_->schemaCookie = schemaVersionOf(db_);
+        return;
+    }
+    case tsql::StmtKind::Exec: {
+        std::vector<std::optional<Value>> args;
+        for (const tsql::ExecArg& a : st.args) {
+            if (a.kind == tsql::ExecArg::Kind::Default) {
+                args.emplace_back(std::nullopt);
+            } else if (a.kind == tsql::ExecArg::Kind::Param) {
+                const Value* v = findParam(params, a.param);
+                if (!v) undeclared(a.param);
+                args.emplace_back(*v);
+            } else {
+                args.emplace_back(a.literal);
+            }
+        }
+        BatchResult r = callProcedure(st.procName, args);
+        for (auto& rs : r.resultSets) out.resultSets.push_back(std::move(rs));
+        out.outputs = std::move(r.outputs);
+        out.returnValue = r.returnValue;
+        return;
+    }
+    }
+}
+
+void SessionImpl::callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* d = static_cast<FnData*>(sqlite3_user_data(ctx));
+    try {
+        std::vector<Value> args;
+        for (int i = 0; i < argc; ++i) args.push_back(storage::fromSqlite(argv[i]));
+        storage::toSqlite(ctx, d->entry->fn(*d->session, args));
+    } catch (const SqlError& e) {
+        std::string m = "#" + std::to_string(e.number()) + "#" + e.what();
+        sqlite3_result_error(ctx, m.c_str(), int(m.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void SessionImpl::refreshFunctions() {
+    unsigned v = registryVersion();
+    if (v == fnVersion_) return;
+    for (const ServerFunctionEntry* e : serverFunctions(st_->options.database)) {
+        fnData_.push_back(std::make_unique<FnData>(FnData{this, e}));
+        std::string name = serverFunctionSqlName(e->name);
+        sqlite3_create_function_v2(db_, name.c_str(), e->nargs, SQLITE_UTF8, fnData_.back().get(), callFunction,
+                                   nullptr, nullptr, nullptr);
+    }
+    fnVersion_ = v;
+    cache_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,216 @@
+#pragma once
+// Inside the embedded server: what the sessions of one database share, a
+// session (statements, compiled-text cache, transactions, server functions)
+// and what a procedure body sees. Only the engine's own files include it.
+#include "catalog.h"
+#include "registry.h"
+#include "storage/sqlite.h"
+#include "server.h"
+#include "tsql/compiler.h"
+#include "values/text.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// What every session of one database shares.
+struct ServerState {
+    std::string path;
+    std::string uri;
+    OpenOptions options;
+    std::mutex mu;                       // catalogue and compiler
+    SchemaCatalog catalog{Database::Main};
+    int schemaCookie = -1;               // schema_version the catalogue was read at
+    std::atomic<uint64_t> generation{0}; // grows with every catalogue change
+    sqlite3* keepAlive = nullptr;        // holds an in-memory database open
+
+    ~ServerState() { sqlite3_close_v2(keepAlive); }
+};
+
+class ServerImpl {
+public:
+    std::shared_ptr<ServerState> state;
+};
+
+// A connection to the database of st, with the T-SQL functions registered.
+sqlite3* openConnection(const ServerState& st, bool create);
+int schemaVersionOf(sqlite3* db);
+
+// A value handed to a parameter of type t, converted as SQL Server converts
+// an argument: "Error converting data type varchar to int." (8114) on bad text.
+Value convertArg(const Value& v, const SqlType& t);
+
+class SessionImpl;
+
+// What a procedure body sees.
+class ProcContextImpl : public ProcContext {
+public:
+    ProcContextImpl(SessionImpl& s, const ProcEntry& p, std::vector<Value>& values)
+        : session_(s), proc_(p), values_(values) {}
+
+    const Value& arg(size_t index) const override {
+        if (index >= values_.size())
+            throw SqlError(50000, "Procedure " + proc_.def.name + " has no parameter number " +
+                                      std::to_string(index + 1) + ".");
+        return values_[index];
+    }
+    const Value& arg(std::string_view name) const override { return values_[indexOf(name)]; }
+    void setOutput(std::string_view name, Value v) override {
+        size_t i = indexOf(name);
+        values_[i] = convertArg(v, proc_.signature.params[i].type);
+    }
+    BatchResult exec(std::string_view sql, const Params& params) override;
+    ResultSet query(std::string_view sql, const Params& params) override {
+        BatchResult r = exec(sql, params);
+        return r.resultSets.empty() ? ResultSet{} : std::move(r.resultSets.front());
+    }
+    void addResultSet(ResultSet rs) override { results.push_back(std::move(rs)); }
+    void setReturnValue(int v) override { returnValue = v; }
+
+    std::vector<ResultSet> results;
+    int returnValue = 0;
+
+private:
+    size_t indexOf(std::string_view name) const {
+        std::string k = storage::nameKey(name);
+        if (k.empty() || k[0] != '@') k = "@" + k;
+        const auto& ps = proc_.signature.params;
+        for (size_t i = 0; i < ps.size(); ++i)
+            if (storage::nameKey(ps[i].name) == k) return i;
+        throw SqlError(50000, "Procedure " + proc_.def.name + " has no parameter " + std::string(name) + ".");
+    }
+
+    SessionImpl& session_;
+    const ProcEntry& proc_;
+    std::vector<Value>& values_;
+};
+
+class SessionImpl : public Session {
+public:
+    explicit SessionImpl(std::shared_ptr<ServerState> st) : st_(std::move(st)) {
+        db_ = openConnection(*st_, false);
+        cacheGeneration_ = st_->generation;
+        refreshFunctions();
+    }
+
+    ~SessionImpl() override {
+        cache_.clear();
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
+
+    BatchResult execute(std::string_view batch, const Params& params) override;
+
+    BatchResult call(std::string_view procedure, const std::vector<Value>& args) override;
+
+    std::optional<std::vector<ProcParam>> procedureParams(std::string_view procedure) override;
+
+    void beginTransaction() override {
+        noTransactionsInProcedures();
+        if (trancount_ == 0) storage::exec(db_, "BEGIN IMMEDIATE");
+        ++trancount_;
+    }
+
+    void commit() override;
+
+    void rollback() override;
+
+    bool inTransaction() const override { return trancount_ > 0; }
+
+    BatchResult callProcedure(std::string_view name, const std::vector<std::optional<Value>>& args);
+
+private:
+    struct Cached {
+        tsql::CompiledBatch batch;
+        std::vector<sqlite3_stmt*> stmts;
+        ~Cached() {
+            for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
+        }
+    };
+
+    // A statement in use: the cached one, or a fresh one while the cached one
+    // is still running (a procedure or function re-entering the same text).
+    struct InUse {
+        sqlite3_stmt* s = nullptr;
+        bool temp = false;
+        ~InUse() {
+            if (temp) {
+                sqlite3_finalize(s);
+            } else if (s) {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        }
+    };
+
+    // A write outside a transaction is its own transaction.
+    class WriteScope {
+    public:
+        explicit WriteScope(sqlite3* db) : db_(db), own_(sqlite3_get_autocommit(db) != 0) {
+            if (own_) storage::exec(db_, "BEGIN IMMEDIATE");
+        }
+        void commit() {
+            if (own_) storage::exec(db_, "COMMIT");
+            own_ = false;
+        }
+        bool own() const { return own_; }
+        ~WriteScope() {
+            if (own_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+
+    private:
+        sqlite3* db_;
+        bool own_;
+    };
+
+    void noTransactionsInProcedures() const {
+        if (procDepth_ > 0)
+            throw SqlError(50000, "A stored procedure runs as one unit and may not begin, commit or roll back "
+                                  "transactions.");
+    }
+
+    // After a rollback: the catalogue again, when the schema changed under it.
+    void reloadCatalogIfChanged();
+    std::shared_ptr<Cached> compiled(std::string_view text);
+    void use(Cached& cb, size_t i, InUse& u);
+    void bind(sqlite3_stmt* s, const tsql::CompiledStatement& st, const Params& params);
+    void run(Cached& cb, size_t i, const Params& params, BatchResult& out);
+
+    // Server functions of this database as SQLite functions of the connection.
+    struct FnData {
+        SessionImpl* session;
+        const ServerFunctionEntry* entry;
+    };
+
+    static void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+    void refreshFunctions();
+
+    friend class ProcContextImpl;
+
+    std::shared_ptr<ServerState> st_;
+    sqlite3* db_ = nullptr;
+    int trancount_ = 0;
+    int procDepth_ = 0;
+    int depth_ = 0;
+    int savepoints_ = 0;
+    unsigned fnVersion_ = ~0u;
+    uint64_t cacheGeneration_ = 0;
+    // Looked up by the batch text without copying it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<Cached>, TextHash, std::equal_to<>> cache_;
+    std::vector<std::unique_ptr<FnData>> fnData_;
+};
+
+}  // namespace engine
