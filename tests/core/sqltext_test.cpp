@@ -79,9 +79,9 @@ TEST_F(ConBase, ValorParametroReadsTheCodeAsAValue) {
     gcnBD.Execute("insert into Parametro (cCodParam, nmonto1) values ('O''X', 7)");
     auto filas = [] { return gcnBD.Execute("select count(*) as n from Parametro")["n"].toInt(); };
     const qint64 antes = filas();
-    EXPECT_DOUBLE_EQ(ValorParametro("O'X"), 7.0);  // its own row
+    EXPECT_EQ(ValorParametro("O'X"), engine::Decimal::fromRaw(7, 0));  // its own row
     for (const char* codigo : {"x' OR '1'='1", "'; DELETE FROM Parametro --", "IGV'; DROP TABLE Parametro --"})
-        EXPECT_DOUBLE_EQ(ValorParametro(codigo), 0.0) << codigo;
+        EXPECT_EQ(ValorParametro(codigo), engine::Decimal()) << codigo;
     EXPECT_EQ(filas(), antes);
     EXPECT_TRUE(rec.shown.empty());  // no query failed
 }

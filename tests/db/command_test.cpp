@@ -59,7 +59,8 @@ TEST(Command, ParametersByPositionConvertedAndOutputReadBack) {
     EXPECT_EQ(rs["iAccion"].text(), "260000015");
     EXPECT_EQ(rs["cCodigo"].text().trimmed(), "ABC'1");
     EXPECT_EQ(rs["vNombre"].text(), "O'Brien");  // as typed: no quote doubling
-    EXPECT_EQ(rs["nMonto"].Value().toDouble(), 12.5);
+    ASSERT_TRUE(rs["nMonto"].Value().decimal());   // numeric(18,2), exact
+    EXPECT_EQ(rs["nMonto"].Value().decimal()->toString(), "12.50");
     EXPECT_EQ(rs["dFecha"].Value().toDateTime(), QDateTime(QDate(2026, 11, 1), QTime(0, 0)));
     EXPECT_EQ(salida.Value().toString().trimmed(), "026260000015");  // the caller's copy sees the output
 }

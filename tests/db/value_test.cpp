@@ -15,6 +15,8 @@ TEST(Value, TextForms) {
         {Value(-1234.5), "-1234.5"},
         {Value(0.1 + 0.2), "0.3"},
         {Value(true), "True"},
+        {Value(engine::Decimal::fromRaw(1250, 2)), "12.5"},       // as the double's text: windows show the same
+        {Value(engine::Decimal::fromRaw(-5, 2)), "-0.05"},
         {Value(" x "), " x "},
         {Value(QDate(2026, 11, 1)), "01/11/2026"},
         {Value(QDateTime(QDate(2026, 11, 1), QTime(10, 5, 0))), "01/11/2026 10:05:00"},
@@ -33,6 +35,28 @@ TEST(Value, NumbersFromText) {
     EXPECT_EQ(Value("1,5").toDouble(&ok), 0);  // no thousands or decimal commas
     EXPECT_FALSE(ok);
     EXPECT_EQ(db::Null.toDouble(), 0);
+}
+
+TEST(Value, AmountsAsExactDecimals) {
+    struct Case { Value v; const char* exact; bool ok; };
+    const Case cases[] = {
+        {Value(engine::Decimal::fromRaw(123456789012345678, 4)), "12345678901234.5678", true},
+        {Value(" 12.50 "), "12.50", true},
+        {Value(42), "42", true},
+        {Value(0.1 + 0.2), "0.30000000000000004", true},   // a double by its shortest text
+        {db::Null, "0", true},
+        {Value("1,5"), "0", false},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        EXPECT_EQ(c.v.toDecimal(&ok).toString(), c.exact) << c.exact;
+        EXPECT_EQ(ok, c.ok) << c.exact;
+    }
+    // decimals order exactly among themselves and against whole numbers
+    EXPECT_LT(Value::compare(Value(engine::Decimal::fromRaw(999999999999999999, 2)),
+                             Value(engine::Decimal::fromRaw(1000000000000000000, 2))), 0);
+    EXPECT_EQ(Value::compare(Value(engine::Decimal::fromRaw(1000, 2)), Value(10)), 0);
+    EXPECT_EQ(Value(engine::Decimal::fromRaw(-250, 2)).toInt(), -3);   // half away from zero
 }
 
 TEST(Value, DatesFromText) {

@@ -314,7 +314,8 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         SqlType subType;
         std::string sub = subquery(*e.sub, scope, &subType);
         SqlType t = dominant(a.type, subType);
-        if (familyOf(subType) != familyOf(t) && familyOf(subType) != Family::Null)
+        bool rescale = familyOf(t) == Family::Numeric && familyOf(subType) == Family::Numeric && subType.scale != t.scale;
+        if ((familyOf(subType) != familyOf(t) && familyOf(subType) != Family::Null) || rescale)
             sub = subquery(*e.sub, scope, nullptr, &t);
         std::string left = implicit(a, t);
         if (familyOf(t) == Family::Text) left = collated(left);
