@@ -30,6 +30,14 @@ int cmp(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// QVariant::toString() and toDouble() of a decimal, for code that takes any number.
+[[maybe_unused]] const bool decimalConverters = [] {
+    QMetaType::registerConverter<engine::Decimal, QString>(
+        [](const engine::Decimal& d) { return db::Value(d).toString(); });
+    QMetaType::registerConverter<engine::Decimal, double>([](const engine::Decimal& d) { return d.toDouble(); });
+    return true;
+}();
+
 }  // namespace
 
 Value Value::fromVariant(const QVariant& v) {
@@ -53,6 +61,7 @@ Value Value::fromVariant(const QVariant& v) {
     case QMetaType::QDateTime: return v.toDateTime();
     default:
         if (v.metaType() == QMetaType::fromType<Value>()) return v.value<Value>();
+        if (v.metaType() == QMetaType::fromType<engine::Decimal>()) return v.value<engine::Decimal>();
         return v.toString();
     }
 }
@@ -214,7 +223,7 @@ QVariant Value::toVariant() const {
     case Kind::Null: return QVariant::fromValue(nullptr);
     case Kind::Int: return QVariant(std::get<qint64>(v_));
     case Kind::Double: return QVariant(std::get<double>(v_));
-    case Kind::Decimal: return QVariant(std::get<engine::Decimal>(v_).toDouble());   // for Qt's views only
+    case Kind::Decimal: return QVariant::fromValue(std::get<engine::Decimal>(v_));
     case Kind::Bool: return QVariant(std::get<bool>(v_));
     case Kind::Text: return QVariant(std::get<QString>(v_));
     case Kind::Date: return QVariant(std::get<QDateTime>(v_));

@@ -5,6 +5,7 @@
 #include "values/decimal.h"
 
 #include <QDateTime>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <concepts>
@@ -90,3 +91,7 @@ inline const Value Null{nullptr};
 QDateTime parseDateText(const QString& text, bool* ok = nullptr);
 
 }  // namespace db
+
+// A decimal in a QVariant (grids, lookups); it converts to QString (exact
+// digits) and double as other numbers do.
+Q_DECLARE_METATYPE(engine::Decimal)

@@ -1,5 +1,7 @@
 #include "exportarexcel.h"
 
+#include "db/value.h"
+
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -66,6 +68,10 @@ bool ExportarHojaCalculo(const QString& ruta, const QString& titulo, const widge
             const QString texto = widgets::textoValor(v);
             ancho[size_t(c)] = std::max(ancho[size_t(c)], int(texto.size()));
             if (!v.isValid() || v.isNull()) continue;
+            if (v.metaType() == QMetaType::fromType<engine::Decimal>()) {   // a number cell: Excel holds doubles
+                worksheet_write_number(ws, fila, lxw_col_t(c), v.toDouble(), nullptr);
+                continue;
+            }
             switch (v.typeId()) {
             case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
             case QMetaType::Double: case QMetaType::Float:

@@ -6,6 +6,7 @@
 
 #include "core/seams.h"
 #include "db/connection.h"
+#include "db/value.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -240,7 +241,8 @@ bool frmBuscador::coincide(int shownRow, int column, const QString& valor) const
     const QString texto = lista()->text(shownRow, column);
     if (optLetraXLet->isChecked()) return texto.contains(valor, Qt::CaseInsensitive);
     const QVariant v = lista()->value(shownRow, column);
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int ||
+        v.metaType() == QMetaType::fromType<engine::Decimal>()) {
         bool ok = false;
         const double d = valor.trimmed().toDouble(&ok);
         return ok && d == v.toDouble();

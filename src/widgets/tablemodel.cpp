@@ -1,5 +1,7 @@
 #include "tablemodel.h"
 
+#include "db/value.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -7,7 +9,9 @@
 namespace widgets {
 
 namespace {
+bool isDecimal(const QVariant& v) { return v.metaType() == QMetaType::fromType<engine::Decimal>(); }
 bool isNumber(const QVariant& v) {
+    if (isDecimal(v)) return true;
     switch (v.typeId()) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
     case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
@@ -23,6 +27,7 @@ bool isDate(const QVariant& v) {
 
 QString textoValor(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
+    if (isDecimal(v)) return db::Value(v.value<engine::Decimal>()).toString();   // exact digits
     switch (v.typeId()) {
     case QMetaType::QDateTime: {
         QDateTime d = v.toDateTime();
@@ -46,6 +51,7 @@ int compararValores(const QVariant& a, const QVariant& b) {
     bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);  // Null first
     if (isNumber(a) && isNumber(b)) {
+        if (isDecimal(a) || isDecimal(b)) return db::Value::compare(db::Value::fromVariant(a), db::Value::fromVariant(b));
         double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }

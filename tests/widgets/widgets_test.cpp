@@ -1,4 +1,5 @@
 // Each shared widget on its own behaviour, headless.
+#include "db/value.h"
 #include "widgets/arraygrid.h"
 #include "widgets/balloonhint.h"
 #include "widgets/codecombo.h"
@@ -256,6 +257,14 @@ TEST(DataGrid, ShowsValuesSortsAndFiltersKeepingRecords) {
     m->resetCaptions();
     EXPECT_EQ(m->caption(0), "cCod");
     EXPECT_EQ(textoValor(QDateTime(QDate(2026, 3, 4), QTime(0, 0))), "04/03/2026");
+    // amounts from the server: exact digits, ordered as numbers
+    const QVariant grande = db::Value(*engine::Decimal::parse("12345678901234.57")).toVariant();
+    const QVariant chico = db::Value(*engine::Decimal::parse("9.50")).toVariant();
+    EXPECT_EQ(textoValor(grande), "12345678901234.57");
+    EXPECT_EQ(textoValor(chico), "9.5");
+    EXPECT_GT(compararValores(grande, chico), 0);
+    EXPECT_LT(compararValores(chico, QVariant(10)), 0);
+    EXPECT_EQ(chico.toDouble(), 9.5);
     EXPECT_EQ(textoValor(QDateTime(QDate(2026, 3, 4), QTime(10, 5, 1))), "04/03/2026 10:05:01");
 }
 
