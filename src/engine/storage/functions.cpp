@@ -320,11 +320,13 @@ void fnDecimalInt(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, v);
 }
 
-// tsql_decimal_round(x, s, n [, f]): ROUND of a scaled decimal, same scale.
+// tsql_decimal_round(x, p, s, n [, f]): ROUND of a scaled numeric(p,s), same
+// type: 8115 when rounding up needs another whole digit.
 void fnDecimalRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
-    bool truncate = argc > 3 && sqlite3_value_type(argv[3]) != SQLITE_NULL && integer(argv[3]) != 0;
-    resultDecimal(ctx, scaledArg(argv[0], intArg(argv[1])).round(int(integer(argv[2])), truncate));
+    if (anyNull(argc, argv, 4)) return sqlite3_result_null(ctx);
+    bool truncate = argc > 4 && sqlite3_value_type(argv[4]) != SQLITE_NULL && integer(argv[4]) != 0;
+    Decimal d = scaledArg(argv[0], intArg(argv[2])).round(int(integer(argv[3])), truncate);
+    resultDecimal(ctx, d.checkPrecision(intArg(argv[1])));
 }
 
 // tsql_decimal_floor(x, s), tsql_decimal_ceiling(x, s): scale 0.
@@ -653,7 +655,7 @@ const Fn functions[] = {
     {"tsql_to_int", 2, guarded<fnToInt>},       {"tsql_to_numeric", 3, guarded<fnToNumeric>},
     {"tsql_to_numeric", 4, guarded<fnToNumeric>}, {"tsql_decimal", 6, guarded<fnDecimal>},
     {"tsql_decimal_text", 3, guarded<fnDecimalText>}, {"tsql_decimal_int", 3, guarded<fnDecimalInt>},
-    {"tsql_decimal_round", 3, guarded<fnDecimalRound>}, {"tsql_decimal_round", 4, guarded<fnDecimalRound>},
+    {"tsql_decimal_round", 4, guarded<fnDecimalRound>}, {"tsql_decimal_round", 5, guarded<fnDecimalRound>},
     {"tsql_decimal_floor", 2, guarded<fnDecimalFloor>}, {"tsql_decimal_ceiling", 2, guarded<fnDecimalCeiling>},
     {"tsql_decimal_key", 2, guarded<fnDecimalKey>}, {"tsql_bigint", 3, guarded<fnBigint>},
     {"tsql_to_float", 1, guarded<fnToFloat>},   {"tsql_to_datetime", 1, guarded<fnToDatetime>},

@@ -27,7 +27,8 @@
 //       scale s; products rounded, quotients truncated; 8115 past 64 bits
 //   tsql_decimal_text(x, s, n)  text with n decimals
 //   tsql_decimal_int(x, s, 'int'|...)   whole part, range-checked (8115)
-//   tsql_decimal_round(x, s, n [, f]), tsql_decimal_floor(x, s), tsql_decimal_ceiling(x, s)
+//   tsql_decimal_round(x, p, s, n [, f])   ROUND keeping numeric(p,s); 8115 past p
+//   tsql_decimal_floor(x, s), tsql_decimal_ceiling(x, s)
 //   tsql_decimal_key(v, s)     a plain value to compare with scale-s decimals:
 //       the scaled integer when exact, else a REAL between two integers
 //   tsql_bigint(op, a, b)      bigint + - * / % with 8115 on overflow

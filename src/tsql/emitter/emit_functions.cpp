@@ -88,8 +88,8 @@ std::string emitAvg(FunctionCall& c) {
 // ROUND, FLOOR and CEILING of a decimal work on its scaled digits.
 std::string emitRound(FunctionCall& c) {
     if (familyOf(c.type) == Family::Numeric)
-        return "tsql_decimal_round(" + c.args[0] + ", " + std::to_string(c.type.scale) + ", " +
-               c.args[1] + (c.args.size() > 2 ? ", " + c.args[2] : "") + ")";
+        return "tsql_decimal_round(" + c.args[0] + ", " + std::to_string(c.type.precision) + ", " +
+               std::to_string(c.type.scale) + ", " + c.args[1] + (c.args.size() > 2 ? ", " + c.args[2] : "") + ")";
     return expand("tsql_round({*})", c);
 }
 
