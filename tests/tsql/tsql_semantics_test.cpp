@@ -163,6 +163,20 @@ TEST_F(Semantics, IdentityViewAndParameters) {
     EXPECT_EQ(v->columns[1].type.base, "numeric");
 }
 
+TEST_F(Semantics, UntypedParametersMeetDecimalsWithAllTheirDigits) {
+    using Rows = std::vector<std::string>;
+    const std::string by = "SELECT cCodArtic FROM Articulo WHERE ";
+    EXPECT_EQ(db.run(by + "nPrecio = @p", {{"@p", "4.25"}}), Rows{"000124"});
+    EXPECT_EQ(db.run(by + "nPrecio = @p", {{"@p", "4.245"}}), Rows{});   // never rounded to the column's scale
+    EXPECT_EQ(db.run(by + "nPrecio IN (@p, @q)", {{"@p", "3.5"}, {"@q", "2.001"}}), Rows{"000123"});
+    EXPECT_EQ(db.run(by + "nPrecio BETWEEN @lo AND @hi ORDER BY 1", {{"@lo", "2.001"}, {"@hi", "4.25"}}),
+              (Rows{"000123", "000124"}));
+    EXPECT_EQ(db.run("SELECT nPrecio * @f FROM Articulo WHERE cCodArtic = '000124'", {{"@f", "0.125"}}),
+              Rows{"0.53125000"});
+    db.run("UPDATE Articulo SET nPrecio = @p WHERE cCodArtic = '000200'", {{"@p", "2.345"}});
+    EXPECT_EQ(db.run("SELECT nPrecio FROM Articulo WHERE cCodArtic = '000200'"), Rows{"2.35"});
+}
+
 TEST_F(Semantics, DivideByZeroIsAnError) {
     EXPECT_EQ(errorOf(db, "SELECT nStock / 0 FROM Articulo"), 8134);
     EXPECT_EQ(db.run("SELECT 7 / 2, 7.0 / 2"), std::vector<std::string>{"3\t3.500000000000"});

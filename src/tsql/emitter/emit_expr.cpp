@@ -34,16 +34,14 @@ Typed Emitter::compare(const Typed& a, const Typed& b, const std::string& op) {
     Family f = familyOf(target);
     if (f == Family::Text) return boolean("(" + collated(implicit(a, target)) + " " + op + " " + implicit(b, target) + ")");
     if (f == Family::Unknown || f == Family::Null) return boolean("(" + a.sql + " " + op + " " + b.sql + ")");
-    if (f == Family::Numeric) {
-        // an untyped parameter keeps all its decimals against the scaled values
-        auto side = [&](const Typed& v) {
-            if (familyOf(v.type) == Family::Unknown)
-                return "tsql_decimal_key(" + v.sql + ", " + std::to_string(target.scale) + ")";
-            return implicit(v, target);
-        };
-        return boolean("(" + side(a) + " " + op + " " + side(b) + ")");
-    }
-    return boolean("(" + implicit(a, target) + " " + op + " " + implicit(b, target) + ")");
+    return boolean("(" + compared(a, target) + " " + op + " " + compared(b, target) + ")");
+}
+
+std::string Emitter::compared(const Typed& v, const SqlType& target) {
+    // an untyped parameter keeps all its decimals against the scaled values
+    if (familyOf(target) == Family::Numeric && familyOf(v.type) == Family::Unknown)
+        return "tsql_decimal_key(" + v.sql + ", " + std::to_string(target.scale) + ")";
+    return implicit(v, target);
 }
 
 namespace {
@@ -65,7 +63,7 @@ static Typed decimalArithmetic(Emitter& em, const Typed& a, const Typed& b, cons
         if (f == Family::Numeric) return DecimalOperand{v.sql, v.type};
         if (f == Family::Int || f == Family::Bit) return DecimalOperand{v.sql, numericType(integerDigits(v.type), 0)};
         if (f == Family::Null) return DecimalOperand{"NULL", numericType(1, 0)};
-        // an untyped parameter is read as numeric(18,6); text as the other side's type
+        // an untyped parameter as numeric(18,6) (see arithmetic); text as the other side's type
         SqlType t = f == Family::Unknown ? numericType(18, 6) : target;
         return DecimalOperand{em.implicit(v, t), t};
     };
@@ -117,8 +115,14 @@ Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op)
                                  " operator.");
     }
     SqlType target = dominant(a.type, b.type);
-    out.type = arithmeticType(familyOf(a.type) == Family::Text ? target : a.type,
-                              familyOf(b.type) == Family::Text ? target : b.type, op[0]);
+    // an untyped parameter against a decimal is read as numeric(18,6)
+    auto operandType = [&](const Typed& v, const Typed& other) {
+        Family f = familyOf(v.type);
+        if (f == Family::Text) return target;
+        if (f == Family::Unknown && familyOf(other.type) == Family::Numeric) return numericType(18, 6);
+        return v.type;
+    };
+    out.type = arithmeticType(operandType(a, b), operandType(b, a), op[0]);
     if (familyOf(out.type) == Family::Numeric && op != "^") return decimalArithmetic(*this, a, b, op, out.type);
     std::string x = implicit(a, target), y = implicit(b, target);
     Family fx = familyOf(a.type), fy = familyOf(b.type);
@@ -290,10 +294,10 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
     case ExprKind::Between: {
         Typed a = expr(*e.args[0], scope), lo = expr(*e.args[1], scope), hi = expr(*e.args[2], scope);
         SqlType t = dominant(dominant(a.type, lo.type), hi.type);
-        std::string left = implicit(a, t);
+        std::string left = compared(a, t);
         if (familyOf(t) == Family::Text) left = collated(left);
-        return boolean("(" + left + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + implicit(lo, t) + " AND " +
-                       implicit(hi, t) + ")");
+        return boolean("(" + left + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + compared(lo, t) + " AND " +
+                       compared(hi, t) + ")");
     }
     case ExprKind::InList: {
         Typed a = expr(*e.args[0], scope);
@@ -303,10 +307,10 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             items.push_back(expr(*e.args[i], scope));
             t = dominant(t, items.back().type);
         }
-        std::string left = implicit(a, t);
+        std::string left = compared(a, t);
         if (familyOf(t) == Family::Text) left = collated(left);
         std::string sql = "(" + left + (e.negated ? " NOT IN (" : " IN (");
-        for (size_t i = 0; i < items.size(); ++i) sql += (i ? ", " : "") + implicit(items[i], t);
+        for (size_t i = 0; i < items.size(); ++i) sql += (i ? ", " : "") + compared(items[i], t);
         return boolean(sql + "))");
     }
     case ExprKind::InSelect: {

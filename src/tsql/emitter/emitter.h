@@ -44,6 +44,9 @@ public:
     // Conversions (emit_convert.cpp)
     // To `to` as an implicit conversion for an operator (comparison, arithmetic).
     std::string implicit(const Typed& v, const SqlType& to);
+    // An operand of a comparison in type `to`: as implicit(), but an untyped
+    // parameter against decimals keeps every decimal it has.
+    std::string compared(const Typed& v, const SqlType& to);
     // CAST/CONVERT with an optional style (-1 none).
     Typed explicitCast(const Typed& v, const SqlType& to, int style, bool sized);
     // A value written to a column of type `to` (INSERT, UPDATE, DEFAULT).
