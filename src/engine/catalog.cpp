@@ -63,7 +63,16 @@ void duplicateTriggers(sqlite3* db, const std::string& tableName, const std::vec
         std::string c = quoteId(cols[i]);
         match += (i ? " AND " : "") + c + " IS NEW." + c;
         changed += (i ? " OR " : "") + std::string("NEW.") + c + " IS NOT OLD." + c;
-        shown += (i ? " || ', ' || " : "") + std::string("ifnull(NEW.") + c + ", 'NULL')";
+        // a decimal is shown with its decimals, not as its scaled integer
+        std::string value = "NEW." + c;
+        storage::Stmt type(db, "SELECT base, scale FROM __kdm_columns WHERE table_name = ?1 AND name = ?2");
+        type.bind(1, Value(tableName));
+        type.bind(2, Value(cols[i]));
+        if (type.step() && familyOf(SqlType{text(type.get(), 0)}) == Family::Numeric) {
+            std::string scale = std::to_string(sqlite3_column_int(type.get(), 1));
+            value = "tsql_decimal_text(NEW." + c + ", " + scale + ", " + scale + ")";
+        }
+        shown += (i ? " || ', ' || " : "") + std::string("ifnull(") + value + ", 'NULL')";
     }
     std::string message = quoteText(messageHead + "The duplicate key value is (") + " || " + shown + " || ').'";
     std::string table = quoteId(tableName);
