@@ -14,7 +14,7 @@ constexpr int kLargeGenerated = 100000;
 
 struct Made {
     std::string code;
-    double cost;        // per stock unit
+    Decimal cost;       // per stock unit
     std::string unit;   // stock unit
 };
 
@@ -55,7 +55,7 @@ public:
         const bool dish = p.kind == Kind::Plato;
         const bool asset = p.kind == Kind::Activo;
         const bool retail = p.kind == Kind::Bebida || p.kind == Kind::Market;
-        const double cost = dish ? 0 : p.cost;
+        const Decimal cost = dish ? Decimal() : money(p.cost, 4);
         Value supplier = nullptr;
         if (auto it = suppliers_.find(p.rubro); it != suppliers_.end() && !it->second.empty())
             supplier = Value(rng_.pick(it->second));
@@ -68,15 +68,16 @@ public:
                   asset ? "ACTIVO FIJO" : "ESTANTE " + std::to_string(rng_.between(1, 40))});
         if (p.points > 0) prizes.push_back({n, p.points, name});
         if (!dish) stock(code, p, cost);
-        if (sold) prices(code, p.price);
+        if (sold) prices(code, money(p.price, 2));
         return {code, cost, p.stockUnit};
     }
 
     // The stock rows of an assembled article: cost of its recipe, no stock.
-    void dishStock(const std::string& code, const std::string& sub, double cost) {
+    void dishStock(const std::string& code, const std::string& sub, const Decimal& cost) {
         const std::string line = sub.substr(0, 2);
         const char* wh = line == "09" ? "04" : line == "10" ? "03" : "02";
-        alm_.add({code, wh, 0.0, 0.0, 0.0, round4(cost), 0.0, 0.0, nullptr, "N", round4(cost), round4(cost),
+        const Decimal c = cost.rescaled(4);
+        alm_.add({code, wh, 0.0, 0.0, 0.0, c, 0.0, 0.0, nullptr, "N", c, c,
                   nullptr, nullptr, 0.0, 0.0, 0.0});
     }
 
@@ -88,7 +89,7 @@ private:
         return 1;
     }
 
-    void stock(const std::string& code, const Product& p, double cost) {
+    void stock(const std::string& code, const Product& p, const Decimal& cost) {
         std::vector<const char*> whs;
         switch (p.kind) {
             case Kind::Insumo: whs = {"01", std::string(p.sub).substr(0, 2) == "02" ? "03" : "02"}; break;
@@ -112,19 +113,20 @@ private:
             double qty = p.kind == Kind::Activo ? rng_.between(1, 12)
                          : rng_.chance(12)      ? std::floor(min * rng_.amount(0.1, 0.9, 2))  // below minimum
                                                 : std::floor(rng_.amount(min * 1.1, max, 0));
-            const double buyCost = round4(cost * equivalence);
+            const Decimal buyCost = Decimal::multiply(cost, money(equivalence, 4), 4);
+            const Decimal price = money(p.price, 2);
             const bool sells = p.price > 0 && !central;
-            alm_.add({code, wh, qty, min, max, round4(cost), std::floor(min * 1.5), std::floor(min * 2),
+            alm_.add({code, wh, qty, min, max, cost.rescaled(4), std::floor(min * 1.5), std::floor(min * 2),
                       date(2026, 10, rng_.between(1, 28)), "N", buyCost, buyCost,
                       sells ? date(2026, 10, rng_.between(1, 31)) : Value(nullptr),
-                      sells ? Value("N") : Value(nullptr), sells ? p.price : 0.0, sells ? p.price : 0.0,
-                      sells ? round2(p.price / 1.18 - cost) : 0.0});
+                      sells ? Value("N") : Value(nullptr), sells ? price : Decimal(), sells ? price : Decimal(),
+                      sells ? (quotient(price, kWithIgv, 6) - cost).rescaled(2) : Decimal()});
         }
     }
 
-    void prices(const std::string& code, double price) {
+    void prices(const std::string& code, const Decimal& price) {
         if (rng_.chance(30)) {
-            const double old = round2(price * 0.9);
+            const Decimal old = Decimal::multiply(price, Decimal::fromRaw(9, 1), 2);
             pv_.add({code, 1, "N", old, nullptr, nullptr, date(2026, 1, 5), "000001"});
             pv_.add({code, 2, "N", price, "N", old, date(2026, 7, 1), "000001"});
         } else {
@@ -152,7 +154,7 @@ void attributes(Session& s) {
         const A& a = list[i];
         art.add({a.code, a.name, a.name, "000." + std::to_string(i + 3), "000", "03", "001", "001", true, "0"});
         at.add({a.code, a.line, a.sub, 0, 0});
-        if (a.price > 0) pv.add({a.code, 1, "N", a.price, date(2026, 1, 5), "000001"});
+        if (a.price > 0) pv.add({a.code, 1, "N", money(a.price, 2), date(2026, 1, 5), "000001"});
     }
 }
 
@@ -188,13 +190,13 @@ ArticlesResult writeArticles(Session& s, Rng& rng, Scale scale, const SuppliersB
     RowWriter rec(s, "ArticuloEnsamblado",
                   {"cCodArtic", "cCodArtEn", "nQtdReque", "cUndMedEn", "nQtdMinim", "nSwNeces", "vObseAdi", "nItmEnsanb"});
     for (const Recipe& r : kRecipes) {
-        double cost = 0;
+        Decimal cost;
         int item = 0;
         for (const Component& c : r.parts) {
             if (!c.name) break;
             const Made& m = made.at(c.name);
             rec.add({made.at(r.dish).code, m.code, c.qty, m.unit, c.qty, true, "", ++item});
-            cost += c.qty * m.cost;
+            cost = cost + Decimal::multiply(money(c.qty, 4), m.cost, 4);
         }
         for (const Product& p : kProducts)
             if (std::string(p.name) == r.dish) w.dishStock(made.at(r.dish).code, p.sub, cost);
@@ -210,8 +212,10 @@ ArticlesResult writeArticles(Session& s, Rng& rng, Scale scale, const SuppliersB
             std::string name = std::string(b.name) + " " + kBrands[combo % brands] + " " +
                                kMarketSizes[(combo / brands) % sizes];
             if (const int round = combo / (brands * sizes); round > 0) name += " LOTE " + std::to_string(round);
-            const double cost = round2(b.cost * rng.amount(0.6, 3.0, 2));
-            const Product p{b.sub, "", Kind::Market, "001", "004", cost, round2(cost * 1.35),
+            const Decimal cost = Decimal::multiply(money(b.cost, 2), rng.money(0.6, 3.0, 2), 2);
+            const Decimal price = Decimal::multiply(cost, Decimal::fromRaw(135, 2), 2);
+            // the tables hold figures as written; these have two decimals, which a double keeps
+            const Product p{b.sub, "", Kind::Market, "001", "004", cost.toDouble(), price.toDouble(),
                             combo % brands, "01", 0};
             w.write(p, name, counter, out.prizes);
             tx.row();

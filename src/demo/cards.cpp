@@ -36,11 +36,11 @@ int writeCards(Session& c, Rng& rng, Scale scale, const std::vector<Prize>& priz
         const int tickets = rng.between(1, 6);
         int points = 0, month = 1, day = 1;
         for (int t = 0; t < tickets; ++t) {
-            const double amount = rng.amount(20, 320, 2);
+            const Decimal amount = rng.money(20, 320, 2);
             month = std::min(10, month + rng.between(0, 2));
             day = rng.between(1, 28);
-            points += int(amount);
-            acu.add({card, code, idLocal, int(amount), amount, date(2026, month, day)});
+            points += int(amount.truncated());
+            acu.add({card, code, idLocal, int(amount.truncated()), amount, date(2026, month, day)});
         }
         const std::string apellidos = std::string(kSurnames[rng.between(0, surnames - 1)]) + " " +
                                       kSurnames[rng.between(0, surnames - 1)];

@@ -18,14 +18,14 @@ void writeSales(Session& s, Rng& rng, Scale scale, int clients) {
             for (int k = 0; k < perBoxAndDay; ++k) {
                 const int kind = rng.between(1, 10);
                 const char* doc = kind <= 5 ? "10" : kind <= 8 ? "02" : kind == 9 ? "11" : "01";
-                const double total = rng.amount(15, 480, 2);
-                const double net = round2(total / 1.18);
+                const Decimal total = rng.money(15, 480, 2);
+                const Decimal net = quotient(total, kWithIgv, 2);
                 const bool withClient = rng.chance(40);
                 w.add({boxes[b], doc, "00" + std::to_string(b + 1), pad(++number, 10),
                        Value(DateTime{2026, 10, day, rng.between(12, 22), rng.between(0, 59), 0, 0}),
                        b == 2 ? "03" : "02", withClient ? Value(rng.between(1, clients)) : Value(nullptr),
                        withClient ? Value(rng.between(1, 3)) : Value(nullptr), cashiers[b], net,
-                       round2(total - net), total, rng.chance(2) ? 1 : 0});
+                       total - net, total, rng.chance(2) ? 1 : 0});
                 tx.row();
             }
     tx.finish();

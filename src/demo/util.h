@@ -31,6 +31,8 @@ public:
         const double p = std::pow(10.0, decimals);
         return std::round((lo + (hi - lo) * unit) * p) / p;
     }
+    // An amount in [lo, hi] with `decimals`, exact.
+    Decimal money(double lo, double hi, int decimals) { return Decimal::fromDouble(amount(lo, hi, decimals), decimals); }
     bool chance(int percent) { return between(1, 100) <= percent; }
     template <class T>
     const T& pick(const std::vector<T>& v) { return v[size_t(between(0, int(v.size()) - 1))]; }
@@ -67,7 +69,14 @@ inline std::string pad(long long n, int width) {
 
 inline Value date(int y, int m, int d) { return Value(DateTime{y, m, d, 0, 0, 0, 0}); }
 
-inline double round2(double v) { return std::round(v * 100.0) / 100.0; }
-inline double round4(double v) { return std::round(v * 10000.0) / 10000.0; }
+// Amounts are exact decimals: a figure of the tables is read at its
+// decimals, and sums, products and quotients are Decimal's.
+inline Decimal money(double v, int scale) { return Decimal::fromDouble(v, scale); }
+// a / b rounded half away from zero at `scale` (divide cuts: one digit more first).
+inline Decimal quotient(const Decimal& a, const Decimal& b, int scale) {
+    return Decimal::divide(a, b, scale + 1).rescaled(scale);
+}
+// A price with IGV over the same price without it.
+inline constexpr Decimal kWithIgv = Decimal::fromRaw(118, 2);
 
 }  // namespace engine::demo
