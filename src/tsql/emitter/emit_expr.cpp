@@ -17,6 +17,15 @@ Typed boolean(std::string sql) {
     return t;
 }
 
+// A number literal as a decimal at `scale`; 8115 when 64 bits cannot hold it.
+Decimal literalDecimal(const std::string& text, int scale) {
+    try {
+        if (std::optional<Decimal> d = Decimal::parse(text, scale)) return *d;
+    } catch (const SqlError&) {
+    }
+    Decimal::overflow();
+}
+
 // Text compares ignore case and trailing blanks: the TSQL collation.
 std::string collated(const std::string& sql) { return sql + " COLLATE TSQL"; }
 
@@ -214,7 +223,7 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             else if (digits.size() <= 18) out.type = SqlType{"bigint"};
             else {
                 out.type = numericType(std::min<int>(38, int(digits.size())), 0);
-                if (!Decimal::parse(out.sql)) Decimal::overflow();   // 8115 past 64 bits
+                literalDecimal(out.sql, 0);   // 8115 past 64 bits
             }
             out.value = out.sql;
             return out;
@@ -227,9 +236,7 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             int wholeDigits = int(whole.find_first_not_of('0') == std::string::npos ? 0 : whole.size() - whole.find_first_not_of('0'));
             out.type = numericType(std::max(1, std::min(38, wholeDigits + scale)), scale);
             // the literal as its scaled integer: 12.34 is 1234 at scale 2
-            std::optional<Decimal> d = Decimal::parse(e.text, scale);
-            if (!d) Decimal::overflow();
-            out.sql = std::to_string(d->raw());
+            out.sql = std::to_string(literalDecimal(e.text, scale).raw());
             return out;
         }
         out.type = floatType();
