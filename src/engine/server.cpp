@@ -81,7 +81,8 @@ std::shared_ptr<Server> Server::open(const std::string& path, const OpenOptions&
         }
         has.reset();
         // a file from before decimals were scaled integers: converted once
-        if (SchemaCatalog::formatVersion(db) < SchemaCatalog::kFormat) {
+        // (a read-only one is left as it is: its REAL values still read right)
+        if (SchemaCatalog::formatVersion(db) < SchemaCatalog::kFormat && sqlite3_db_readonly(db, "main") != 1) {
             storage::exec(db, "BEGIN IMMEDIATE");
             try {
                 SchemaCatalog::upgrade(db);
