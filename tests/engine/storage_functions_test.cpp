@@ -97,6 +97,7 @@ TEST_F(Functions, GiveSqlServerResults) {
         {"tsql_decimal_ceiling(-15, 1)", "-1"},
         {"tsql_decimal_key('12.5', 2)", "1250"},
         {"tsql_decimal_key('12.345', 2)", "1234.5"},
+        {"tsql_decimal_key(1e30, 2) > 9223372036854775807", "1"},
         {"tsql_bigint('-', -9223372036854775807, 1)", "-9223372036854775808"},
         {"tsql_to_datetime('20261101 10:20:30.5')", "2026-11-01 10:20:30.500"},
         {"tsql_to_datetime('')", "1900-01-01 00:00:00"},

@@ -347,10 +347,15 @@ void fnDecimalKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
     int s = intArg(argv[1]);
     std::optional<Decimal> d;
-    switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_INTEGER: d = Decimal::fromRaw(sqlite3_value_int64(argv[0]), 0); break;
-    case SQLITE_FLOAT: d = Decimal::parse(formatDouble(sqlite3_value_double(argv[0]))); break;
-    default: d = Decimal::parse(text(argv[0]));
+    try {
+        switch (sqlite3_value_type(argv[0])) {
+        case SQLITE_INTEGER: d = Decimal::fromRaw(sqlite3_value_int64(argv[0]), 0); break;
+        case SQLITE_FLOAT: d = Decimal::parse(formatDouble(sqlite3_value_double(argv[0]))); break;
+        default: d = Decimal::parse(text(argv[0]));
+        }
+    } catch (const SqlError&) {
+        // more digits than 64 bits hold: compared as a REAL
+        return sqlite3_result_double(ctx, number(argv[0]) * std::pow(10.0, s));
     }
     if (!d) throw SqlError(8114, "Error converting data type varchar to numeric.");
     if (d->scale() <= s) {
