@@ -22,22 +22,22 @@ Value convertArg(const Value& v, const SqlType& t) {
         int64_t i;
         if (v.kind() == K::Text) {
             try {
-                i = storage::textToInt(v.asText(), "bigint");
+                i = textToInt(v.asText(), "bigint");
             } catch (const SqlError&) {
                 throw badText(b.c_str());
             }
         } else if (v.kind() == K::Float) {
-            i = storage::doubleToInt(v.asDouble(), "bigint");
+            i = doubleToInt(v.asDouble(), "bigint");
         } else {
             i = v.asInt();
         }
-        storage::checkIntRange(i, b, "expression");
+        checkIntRange(i, b, "expression");
         return Value(i);
     }
     if (fam == Family::Bit) {
         if (v.kind() == K::Text) {
             try {
-                return Value(storage::textToBit(v.asText()));
+                return Value(textToBit(v.asText()));
             } catch (const SqlError&) {
                 throw badText("bit");
             }
@@ -49,45 +49,45 @@ Value convertArg(const Value& v, const SqlType& t) {
         int p = b == "money" ? 19 : b == "smallmoney" ? 10 : t.precision ? t.precision : 18;
         int s = b == "money" || b == "smallmoney" ? 4 : t.scale;
         if (v.kind() == K::Text) {
-            if (storage::trimBlanks(v.asText()).empty()) throw badText("numeric");
+            if (trimBlanks(v.asText()).empty()) throw badText("numeric");
             try {
-                return Value(storage::textToNumeric(v.asText(), p, s));
+                return Value(textToNumeric(v.asText(), p, s));
             } catch (const SqlError& e) {
                 if (e.number() == 8114) throw badText("numeric");
                 throw;
             }
         }
         if (v.kind() == K::Date) throw SqlError(206, "Operand type clash: datetime is incompatible with numeric");
-        if (const Decimal* d = v.decimal()) return Value(storage::toNumeric(*d, p, s, "numeric"));
-        if (v.kind() == K::Float) return Value(storage::doubleToNumeric(v.asDouble(), p, s, "numeric"));
-        return Value(storage::toNumeric(Decimal::fromRaw(v.asInt(), 0), p, s, "int"));
+        if (const Decimal* d = v.decimal()) return Value(toNumeric(*d, p, s, "numeric"));
+        if (v.kind() == K::Float) return Value(doubleToNumeric(v.asDouble(), p, s, "numeric"));
+        return Value(toNumeric(Decimal::fromRaw(v.asInt(), 0), p, s, "int"));
     }
     if (fam == Family::Float) {
         if (v.kind() == K::Text) {
             try {
-                return Value(storage::textToFloat(v.asText()));
+                return Value(textToFloat(v.asText()));
             } catch (const SqlError&) {
                 throw badText("float");
             }
         }
-        if (v.kind() == K::Date) return Value(storage::dateToNumber(*v.date()));
+        if (v.kind() == K::Date) return Value(dateToNumber(*v.date()));
         return Value(v.asDouble());
     }
     if (fam == Family::Date) {
         if (v.kind() == K::Date) return v;
         if (v.kind() == K::Text) {
             try {
-                return Value(storage::textToDateTime(v.asText()));
+                return Value(textToDateTime(v.asText()));
             } catch (const SqlError&) {
                 throw badText("datetime");
             }
         }
-        return Value(storage::numberToDateTime(v.asDouble()));
+        return Value(numberToDateTime(v.asDouble()));
     }
     if (fam == Family::Text) {
         std::string s = v.asText();
         if ((b == "char" || b == "nchar") && t.length > 0) {
-            size_t n = storage::decodeUtf8(s).size();
+            size_t n = decodeUtf8(s).size();
             if (n < size_t(t.length)) s.append(size_t(t.length) - n, ' ');
         }
         return Value(s);

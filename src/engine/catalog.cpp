@@ -12,7 +12,7 @@
 namespace engine {
 
 
-std::string SchemaCatalog::key(std::string_view name) { return storage::nameKey(name); }
+std::string SchemaCatalog::key(std::string_view name) { return nameKey(name); }
 
 void SchemaCatalog::createMetadata(sqlite3* db) {
     storage::exec(db,

@@ -27,7 +27,7 @@ Registry& registry() {
     return r;
 }
 
-std::string key(std::string_view name) { return storage::nameKey(name); }
+std::string key(std::string_view name) { return nameKey(name); }
 
 }  // namespace
 

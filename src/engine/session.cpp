@@ -15,9 +15,9 @@ namespace {
 const Value* findParam(const Params& params, const std::string& name) {
     auto it = params.find(name);
     if (it != params.end()) return &it->second;
-    std::string k = storage::nameKey(name);
+    std::string k = nameKey(name);
     for (const auto& [n, v] : params)
-        if (storage::nameKey(n) == k) return &v;
+        if (nameKey(n) == k) return &v;
     return nullptr;
 }
 

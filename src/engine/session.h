@@ -81,11 +81,11 @@ public:
 
 private:
     size_t indexOf(std::string_view name) const {
-        std::string k = storage::nameKey(name);
+        std::string k = nameKey(name);
         if (k.empty() || k[0] != '@') k = "@" + k;
         const auto& ps = proc_.signature.params;
         for (size_t i = 0; i < ps.size(); ++i)
-            if (storage::nameKey(ps[i].name) == k) return i;
+            if (nameKey(ps[i].name) == k) return i;
         throw SqlError(50000, "Procedure " + proc_.def.name + " has no parameter " + std::string(name) + ".");
     }
 

@@ -47,8 +47,8 @@ std::string formatValue(const Value& v, const SqlType& type) {
     case Value::Kind::Null: return "NULL";
     case Value::Kind::Bool: return v.asBool() ? "1" : "0";
     case Value::Kind::Float:
-        if (familyOf(type) == Family::Numeric) return storage::formatFixed(v.asDouble(), type.scale);
-        return storage::formatDouble(v.asDouble());
+        if (familyOf(type) == Family::Numeric) return formatFixed(v.asDouble(), type.scale);
+        return formatDouble(v.asDouble());
     default: return v.asText();
     }
 }

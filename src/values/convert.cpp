@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace engine::storage {
+namespace engine {
 
 namespace {
 
@@ -215,4 +215,4 @@ Decimal textToNumeric(std::string_view text, int precision, int scale) {
     return d->checkPrecision(precision, "varchar");
 }
 
-}  // namespace engine::storage
+}  // namespace engine

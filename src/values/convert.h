@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine::storage {
+namespace engine {
 
 // Blanks (spaces) removed at the ends.
 std::string_view trimBlanks(std::string_view s);
@@ -34,4 +34,4 @@ std::string formatDouble(double v);
 // A numeric value printed with exactly `scale` decimals ("12.50").
 std::string formatFixed(double v, int scale);
 
-}  // namespace engine::storage
+}  // namespace engine

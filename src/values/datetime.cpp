@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace engine::storage {
+namespace engine {
 
 namespace {
 
@@ -521,4 +521,4 @@ std::string dateNameOf(const DateTime& d, DatePart p) {
     return std::to_string(datePartOf(d, p));
 }
 
-}  // namespace engine::storage
+}  // namespace engine

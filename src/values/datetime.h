@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine::storage {
+namespace engine {
 
 // The ISO storage form "YYYY-MM-DD[ HH:MM:SS[.mmm]]" (also with 'T').
 bool parseIsoDateTime(std::string_view text, DateTime& out);
@@ -48,4 +48,4 @@ int64_t dateDiff(DatePart p, const DateTime& a, const DateTime& b);
 // DATENAME(p, d): month and weekday by their English names, the rest as digits.
 std::string dateNameOf(const DateTime& d, DatePart p);
 
-}  // namespace engine::storage
+}  // namespace engine

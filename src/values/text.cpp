@@ -1,7 +1,7 @@
 // UTF-8 text under the TSQL collation.
 #include "text.h"
 
-namespace engine::storage {
+namespace engine {
 
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
@@ -231,4 +231,4 @@ bool likeMatch(std::u32string_view s, std::u32string_view pat, char32_t escape) 
     return ti == toks.size();
 }
 
-}  // namespace engine::storage
+}  // namespace engine

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::storage {
+namespace engine {
 
 std::u32string decodeUtf8(std::string_view s);
 std::string encodeUtf8(std::u32string_view s);
@@ -21,4 +21,4 @@ std::string nameKey(std::string_view name);
 
 bool likeMatch(std::u32string_view s, std::u32string_view pat, char32_t escape = 0);
 
-}  // namespace engine::storage
+}  // namespace engine

@@ -34,7 +34,7 @@ std::string DateTime::iso() const {
 }
 
 bool DateTime::parse(std::string_view text, DateTime& out) {
-    return storage::parseIsoDateTime(text, out);
+    return parseIsoDateTime(text, out);
 }
 
 int64_t Value::asInt() const {
@@ -42,9 +42,9 @@ int64_t Value::asInt() const {
     case Kind::Null: return 0;
     case Kind::Int: return std::get<int64_t>(v_);
     case Kind::Bool: return std::get<bool>(v_) ? 1 : 0;
-    case Kind::Float: return storage::doubleToInt(std::get<double>(v_), "int");
-    case Kind::Text: return storage::textToInt(std::get<std::string>(v_), "int");
-    case Kind::Date: return storage::daysSince1900(std::get<DateTime>(v_));
+    case Kind::Float: return doubleToInt(std::get<double>(v_), "int");
+    case Kind::Text: return textToInt(std::get<std::string>(v_), "int");
+    case Kind::Date: return daysSince1900(std::get<DateTime>(v_));
     case Kind::Decimal: return std::get<Decimal>(v_).truncated();
     }
     return 0;
@@ -56,8 +56,8 @@ double Value::asDouble() const {
     case Kind::Int: return double(std::get<int64_t>(v_));
     case Kind::Bool: return std::get<bool>(v_) ? 1 : 0;
     case Kind::Float: return std::get<double>(v_);
-    case Kind::Text: return storage::textToFloat(std::get<std::string>(v_));
-    case Kind::Date: return double(storage::daysSince1900(std::get<DateTime>(v_)));
+    case Kind::Text: return textToFloat(std::get<std::string>(v_));
+    case Kind::Date: return double(daysSince1900(std::get<DateTime>(v_)));
     case Kind::Decimal: return std::get<Decimal>(v_).toDouble();
     }
     return 0;
@@ -68,7 +68,7 @@ std::string Value::asText() const {
     case Kind::Null: return {};
     case Kind::Int: return std::to_string(std::get<int64_t>(v_));
     case Kind::Bool: return std::get<bool>(v_) ? "1" : "0";
-    case Kind::Float: return storage::formatDouble(std::get<double>(v_));
+    case Kind::Float: return formatDouble(std::get<double>(v_));
     case Kind::Text: return std::get<std::string>(v_);
     case Kind::Date: return std::get<DateTime>(v_).iso();
     case Kind::Decimal: return std::get<Decimal>(v_).toString();
@@ -82,7 +82,7 @@ bool Value::asBool() const {
     case Kind::Int: return std::get<int64_t>(v_) != 0;
     case Kind::Bool: return std::get<bool>(v_);
     case Kind::Float: return std::get<double>(v_) != 0;
-    case Kind::Text: return storage::textToBit(std::get<std::string>(v_));
+    case Kind::Text: return textToBit(std::get<std::string>(v_));
     case Kind::Date: throw SqlError(206, "Operand type clash: datetime is incompatible with bit");
     case Kind::Decimal: return std::get<Decimal>(v_).sign() != 0;
     }

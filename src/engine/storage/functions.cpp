@@ -22,8 +22,6 @@ namespace engine {
 
 namespace {
 
-using namespace storage;
-
 void raise(sqlite3_context* ctx, const SqlError& e) {
     std::string m = "#" + std::to_string(e.number()) + "#" + e.what();
     sqlite3_result_error(ctx, m.c_str(), int(m.size()));

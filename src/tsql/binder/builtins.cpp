@@ -228,7 +228,7 @@ char argKind(const Builtin& f, size_t i) {
 }
 
 std::string datePartUnit(std::string_view word) {
-    if (auto p = storage::datePartNamed(word)) return storage::datePartName(*p);
+    if (auto p = datePartNamed(word)) return datePartName(*p);
     throw SqlError(155, "'" + std::string(word) + "' is not a recognized datepart option.");
 }
 

@@ -357,7 +357,7 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             if (e.args[1]->kind != ExprKind::Literal || e.args[1]->lit != Tok::Integer)
                 throw SqlError(40517, "Keyword or statement option 'CONVERT with a computed style' is not supported in this version of SQL Server.");
             style = std::stoi(e.args[1]->text);
-            if (!storage::isDateStyle(style) && familyOf(e.target) != familyOf(v.type) &&
+            if (!isDateStyle(style) && familyOf(e.target) != familyOf(v.type) &&
                 (familyOf(e.target) == Family::Date || familyOf(v.type) == Family::Date))
                 throw SqlError(281, std::to_string(style) + " is not a valid style number when converting " +
                                         (familyOf(v.type) == Family::Date ? "from datetime to a character string."
