@@ -115,16 +115,19 @@ SqlType arithmeticType(const SqlType& a, const SqlType& b, char op) {
     case '%': s = std::max(s1, s2); p = std::min(p1 - s1, p2 - s2) + s; break;
     default: s = std::max(s1, s2); p = std::max(p1 - s1, p2 - s2) + s + 1; break;
     }
-    if (p > 38) {
-        // Keep the whole digits; give up scale, never below 6 (SQL Server's rule).
-        int whole = p - s;
-        s = std::max(std::min(s, 6), 38 - whole);
-        if (s > 38) s = 38;
-        p = 38;
-        if (s < 0) s = 0;
+    // SQL Server keeps 38 digits and, past them, gives up scale to keep the
+    // whole digits, never below 6 decimals. Decimals here are held in 64 bits
+    // (18 digits). A quotient's scale grows with the divisor's precision, so
+    // for division the same rule applies from 18 digits: a cost divided by a
+    // quantity is numeric(18,6), not numeric(38,18) that fails from 9.22 up.
+    // Sums and products keep SQL Server's scale (their digits are exact).
+    const int limit = op == '/' ? Decimal::kMaxScale : 38;
+    if (p > limit) {
+        const int whole = p - s;
+        s = std::clamp(std::max(std::min(s, 6), limit - whole), 0, limit);
+        p = limit;
     }
-    // Decimals are held in 64 bits: more than 18 decimals would leave no
-    // room for a whole digit, so the scale stops at 18.
+    // More than 18 decimals would leave no room for a whole digit.
     if (s > Decimal::kMaxScale) {
         p -= s - Decimal::kMaxScale;
         s = Decimal::kMaxScale;
