@@ -3,6 +3,8 @@
 // rewriting another message.
 #include "sqlite.h"
 
+#include "tsql/parser/parser.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -110,6 +112,9 @@ SqlError lastError(sqlite3* db, int rc, const char* verb) {
     // sum() of scaled decimals or integers past 64 bits
     if (msg == "integer overflow")
         return SqlError(8115, "Arithmetic overflow error converting expression to data type numeric.");
+    // nesting the front end let through but SQLite's parser or expression depth cannot hold
+    if (msg == "parser stack overflow" || msg.rfind("Expression tree is too large", 0) == 0)
+        return tsql::nestedTooDeeplyError();
     static const Missing missing[] = {
         {"no such table: ", 208, "Invalid object name '", "'."},
         {"no such column: ", 207, "Invalid column name '", "'."},

@@ -390,6 +390,30 @@ void fnBigint(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, r);
 }
 
+// tsql_int_chain(ops, a1, a2, ...): a1 ops[0] a2 ops[1] a3 ... from left to
+// right, each step checked against int as SQL Server checks it; one flat call
+// instead of a nested one per operator.
+void fnIntChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string_view ops = text(argv[0]);
+    if (argc < 2 || ops.size() != size_t(argc - 2)) throw SqlError(50000, "Malformed integer chain.");
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    int64_t r = integer(argv[1]);
+    for (int i = 2; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        int64_t b = integer(argv[i]);
+        switch (ops[size_t(i - 2)]) {
+        case '+': r += b; break;
+        case '-': r -= b; break;
+        case '*': r *= b; break;
+        case '&': r &= b; break;
+        case '|': r |= b; break;
+        default: throw SqlError(50000, "Unknown integer operator " + std::string(1, ops[size_t(i - 2)]) + ".");
+        }
+        checkIntRange(r, "int", "expression");
+    }
+    sqlite3_result_int64(ctx, r);
+}
+
 void fnToFloat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
     sqlite3_result_double(ctx, number(argv[0]));
@@ -661,6 +685,7 @@ const Fn functions[] = {
     {"tsql_decimal_round", 4, guarded<fnDecimalRound>}, {"tsql_decimal_round", 5, guarded<fnDecimalRound>},
     {"tsql_decimal_floor", 2, guarded<fnDecimalFloor>}, {"tsql_decimal_ceiling", 2, guarded<fnDecimalCeiling>},
     {"tsql_decimal_key", 2, guarded<fnDecimalKey>}, {"tsql_bigint", 3, guarded<fnBigint>},
+    {"tsql_int_chain", -1, guarded<fnIntChain>},
     {"tsql_to_float", 1, guarded<fnToFloat>},   {"tsql_to_datetime", 1, guarded<fnToDatetime>},
     {"tsql_to_datetime", 2, guarded<fnToDatetime>}, {"tsql_to_text", 3, guarded<fnToText>},
     {"tsql_to_text", 4, guarded<fnToText>},     {"tsql_fit", 3, guarded<fnFit>},

@@ -26,6 +26,53 @@ Decimal literalDecimal(const std::string& text, int scale) {
     Decimal::overflow();
 }
 
+// "(t1 OP t2 OP ...)" without a parenthesis per term, which would overflow
+// SQLite's parser stack; past kGroup terms they go in groups of kGroup, so
+// that SQLite's expression depth stays small too.
+std::string joinedFlat(const std::vector<std::string>& terms, const char* op) {
+    constexpr size_t kGroup = 200;
+    if (terms.size() > kGroup) {
+        std::vector<std::string> groups;
+        for (size_t i = 0; i < terms.size(); i += kGroup)
+            groups.push_back(joinedFlat({terms.begin() + long(i), terms.begin() + long(std::min(terms.size(), i + kGroup))}, op));
+        return joinedFlat(groups, op);
+    }
+    std::string sql = "(";
+    for (size_t i = 0; i < terms.size(); ++i) sql += (i ? op : "") + terms[i];
+    return sql + ")";
+}
+
+// "(left op right)", or the chain `a` is (when left is its text unchanged)
+// continued without a new pair of parentheses.
+std::string flatStep(const Typed& a, const std::string& left, const std::string& group, const std::string& op,
+                     const std::string& right) {
+    if (a.flat == group && left == a.sql && a.flatSql == a.sql) return a.sql.substr(0, a.sql.size() - 1) + op + right + ")";
+    return "(" + left + op + right + ")";
+}
+
+std::string intChainSql(const Typed& v) {
+    if (v.intTerms.size() == 2) return "tsql_to_int(" + v.intTerms[0] + " " + v.intOps + " " + v.intTerms[1] + ", 'int')";
+    std::string sql = "tsql_int_chain('" + v.intOps + "'";
+    for (const std::string& t : v.intTerms) sql += ", " + t;
+    return sql + ")";
+}
+
+// An int result of x op y, each step checked against int: two operands as
+// tsql_to_int(x op y), longer chains as one tsql_int_chain call of at most
+// kIntChainArgs operands (SQLite limits a call's arguments).
+void intChainStep(Typed& out, const Typed& a, const std::string& x, const std::string& op, const std::string& y) {
+    constexpr size_t kIntChainArgs = 100;
+    if (!a.intTerms.empty() && x == a.sql && a.intTerms.size() < kIntChainArgs && intChainSql(a) == a.sql) {
+        out.intTerms = a.intTerms;
+        out.intOps = a.intOps;
+    } else {
+        out.intTerms = {x};
+    }
+    out.intTerms.push_back(y);
+    out.intOps += op;
+    out.sql = intChainSql(out);
+}
+
 // Text compares ignore case and trailing blanks: the TSQL collation.
 std::string collated(const std::string& sql) { return sql + " COLLATE TSQL"; }
 
@@ -83,7 +130,9 @@ static Typed decimalArithmetic(Emitter& em, const Typed& a, const Typed& b, cons
     bool fits = type.precision <= Decimal::kMaxScale;
     char o = op[0];
     if (fits && (o == '+' || o == '-') && s == std::max(sx, sy)) {
-        out.sql = "(" + rescaled(x.sql, x.type, s) + " " + op + " " + rescaled(y.sql, y.type, s) + ")";
+        out.sql = flatStep(a, rescaled(x.sql, x.type, s), "+-", " " + op + " ", rescaled(y.sql, y.type, s));
+        out.flat = "+-";
+        out.flatSql = out.sql;
         return out;
     }
     if (fits && o == '*' && s == sx + sy) {
@@ -100,7 +149,9 @@ Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op)
     auto textish = [](Family f) { return f == Family::Text || f == Family::Null || f == Family::Unknown; };
     Typed out;
     if (op == "+" && textish(fa) && textish(fb) && (fa == Family::Text || fb == Family::Text)) {
-        out.sql = "(" + a.sql + " || " + b.sql + ")";
+        out.sql = flatStep(a, a.sql, "||", " || ", b.sql);
+        out.flat = "||";
+        out.flatSql = out.sql;
         int la = fa == Family::Text ? a.type.length : 0, lb = fb == Family::Text ? b.type.length : 0;
         int len = (la < 0 || lb < 0) ? -1 : std::min(8000, la + lb);
         bool national = a.type.base[0] == 'n' || b.type.base[0] == 'n';
@@ -146,8 +197,12 @@ Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op)
     if (op == "^") out.sql = "((" + x + " | " + y + ") - (" + x + " & " + y + "))";
     else if (integers && out.type.base == "bigint") out.sql = "tsql_bigint('" + op + "', " + x + ", " + y + ")";
     // 32-bit operands never leave 64 bits: the result is checked against int
-    else if (integers) out.sql = "tsql_to_int(" + x + " " + op + " " + y + ", 'int')";
-    else out.sql = "(" + x + " " + op + " " + y + ")";
+    else if (integers) intChainStep(out, a, x, op, y);
+    else if (op == "+" || op == "-") {
+        out.sql = flatStep(a, x, "+-", " " + op + " ", y);
+        out.flat = "+-";
+        out.flatSql = out.sql;
+    } else out.sql = "(" + x + " " + op + " " + y + ")";
     return out;
 }
 
@@ -279,16 +334,22 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         else out.sql = a.sql;
         return out;
     }
-    case ExprKind::Binary:
-    case ExprKind::Compare:
-    case ExprKind::And:
-    case ExprKind::Or: {
-        // left before right, so parameters number in reading order
+    case ExprKind::Binary: {
+        // left to right, so parameters number in reading order
+        Typed acc = expr(*e.args[0], scope);
+        for (size_t i = 1; i < e.args.size(); ++i) acc = arithmetic(acc, expr(*e.args[i], scope), e.ops[i - 1]);
+        return acc;
+    }
+    case ExprKind::Compare: {
         Typed a = expr(*e.args[0], scope);
         Typed b = expr(*e.args[1], scope);
-        if (e.kind == ExprKind::Binary) return arithmetic(a, b, e.text);
-        if (e.kind == ExprKind::Compare) return compare(a, b, e.text);
-        return boolean("(" + a.sql + (e.kind == ExprKind::And ? " AND " : " OR ") + b.sql + ")");
+        return compare(a, b, e.text);
+    }
+    case ExprKind::And:
+    case ExprKind::Or: {
+        std::vector<std::string> terms;
+        for (const ExprP& a : e.args) terms.push_back(expr(*a, scope).sql);
+        return boolean(joinedFlat(terms, e.kind == ExprKind::And ? " AND " : " OR "));
     }
     case ExprKind::Not:
         return boolean("(NOT " + expr(*e.args[0], scope).sql + ")");

@@ -20,6 +20,13 @@ struct Typed {
     std::string value;      // literal text (unescaped) or number as written
     bool column = false;    // a bare column: carries its declared collation
     bool bound = false;     // an @parameter: its value arrives at run time
+    // Left-to-right chains written flat, so that long ones fit SQLite's parser
+    // stack: flatSql is "(x || y || ...)" or "(x + y - ...)" for flat "||" /
+    // "+-"; an int chain keeps its operands and operators for tsql_int_chain.
+    // Either is continued only while sql is still that text.
+    std::string flat, flatSql;
+    std::vector<std::string> intTerms;
+    std::string intOps;
 };
 
 // The emitted form of a SELECT: SQL text and its result columns.

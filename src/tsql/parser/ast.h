@@ -25,10 +25,11 @@ enum class ExprKind {
     Column,     // name = column, qualifier = alias/table parts
     Star,       // count(*) argument
     Unary,      // op "-", "+", "~"; args[0]
-    Binary,     // op "+", "-", "*", "/", "%", "&", "|", "^"; args[0], args[1]
+    Binary,     // a left-to-right chain: args[0] ops[0] args[1] ops[1] args[2] ...;
+                // ops "+", "-", "*", "/", "%", "&", "|", "^"; text is ops[0]
     Compare,    // op "=", "<>", "<", ">", "<=", ">="; args[0], args[1]
-    And,
-    Or,
+    And,        // args[0] AND args[1] AND ... (two or more)
+    Or,         // args[0] OR args[1] OR ...
     Not,
     Func,       // name (lower case), qualifier (e.g. "dbo"), args, distinct
     Case,       // hasBase: args[0] is the base; then WHEN/THEN pairs; hasElse: last arg
@@ -49,6 +50,7 @@ struct Expr {
     std::string text;          // literal value, operator, function or column name
     NameParts qualifier;
     std::vector<ExprP> args;
+    std::vector<std::string> ops;   // Binary: the operator before each later argument
     SelectP sub;
     bool negated = false;
     bool distinct = false;

@@ -22,6 +22,20 @@ ExprP binary(ExprKind k, std::string op, ExprP a, ExprP b) {
     return e;
 }
 
+// e op next: one Binary node for the whole left-to-right chain, so that
+// nothing downstream recurses once per term.
+ExprP extend(ExprP e, std::string op, ExprP next) {
+    if (e->kind != ExprKind::Binary) {
+        e = binary(ExprKind::Binary, op, std::move(e), std::move(next));
+        e->ops.push_back(std::move(op));
+        return e;
+    }
+    if (int(e->args.size()) >= kMaxChainTerms) nestedTooDeeply();
+    e->ops.push_back(std::move(op));
+    e->args.push_back(std::move(next));
+    return e;
+}
+
 }  // namespace
 
 bool Parser::startsSelect() const {
@@ -30,28 +44,50 @@ bool Parser::startsSelect() const {
     return k > 0 && peek(k).isWord("select");
 }
 
-ExprP Parser::expr() { return orExpr(); }
+SqlError nestedTooDeeplyError() {
+    return SqlError(191, "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up "
+                         "into smaller queries.");
+}
+
+void nestedTooDeeply() { throw nestedTooDeeplyError(); }
+
+Parser::Nest::Nest(Parser& parser) : p(parser) {
+    if (++p.depth_ > kMaxNesting) {
+        --p.depth_;
+        nestedTooDeeply();
+    }
+}
+
+ExprP Parser::expr() {
+    Nest nest(*this);
+    return orExpr();
+}
 
 ExprP Parser::orExpr() {
     ExprP e = andExpr();
+    ExprP chain;   // an OR written inside parentheses stays its own node
     while (peek().isWord("or")) {
         next();
-        e = binary(ExprKind::Or, "or", std::move(e), andExpr());
+        if (!chain) chain = binary(ExprKind::Or, "or", std::move(e), andExpr());
+        else chain->args.push_back(andExpr());
     }
-    return e;
+    return chain ? std::move(chain) : std::move(e);
 }
 
 ExprP Parser::andExpr() {
     ExprP e = notExpr();
+    ExprP chain;
     while (peek().isWord("and")) {
         next();
-        e = binary(ExprKind::And, "and", std::move(e), notExpr());
+        if (!chain) chain = binary(ExprKind::And, "and", std::move(e), notExpr());
+        else chain->args.push_back(notExpr());
     }
-    return e;
+    return chain ? std::move(chain) : std::move(e);
 }
 
 ExprP Parser::notExpr() {
     if (peek().isWord("not")) {
+        Nest nest(*this);
         size_t at = next().offset;
         auto e = make(ExprKind::Not, at);
         e->args.push_back(notExpr());
@@ -135,7 +171,7 @@ ExprP Parser::additive() {
         const Token& t = peek();
         if (t.is("+") || t.is("-") || t.is("&") || t.is("|") || t.is("^")) {
             std::string op = next().text;
-            e = binary(ExprKind::Binary, op, std::move(e), multiplicative());
+            e = extend(std::move(e), std::move(op), multiplicative());
         } else {
             return e;
         }
@@ -148,7 +184,7 @@ ExprP Parser::multiplicative() {
         const Token& t = peek();
         if (t.is("*") || t.is("/") || t.is("%")) {
             std::string op = next().text;
-            e = binary(ExprKind::Binary, op, std::move(e), unary());
+            e = extend(std::move(e), std::move(op), unary());
         } else {
             return e;
         }
@@ -158,6 +194,7 @@ ExprP Parser::multiplicative() {
 ExprP Parser::unary() {
     const Token& t = peek();
     if (t.is("-") || t.is("+") || t.is("~")) {
+        Nest nest(*this);
         size_t at = t.offset;
         std::string op = next().text;
         ExprP operand = unary();

@@ -11,6 +11,7 @@ StmtP Parser::selectStatement() {
 }
 
 SelectP Parser::select() {
+    Nest nest(*this);
     auto s = std::make_unique<Select>();
     s->specs.push_back(querySpec());
     for (;;) {
@@ -125,7 +126,8 @@ std::vector<TableRef> Parser::fromList() {
 
 TableRef Parser::tableRef() {
     TableRef left = tablePrimary();
-    for (;;) {
+    // each join nests the ones before it one level deeper
+    for (int joins = 1;; ++joins) {
         TableRef::JoinType type;
         size_t at = peek().offset;
         if (acceptWord("join")) {
@@ -148,6 +150,7 @@ TableRef Parser::tableRef() {
         } else {
             return left;
         }
+        if (joins + depth_ > kMaxNesting) nestedTooDeeply();
         TableRef j;
         j.kind = TableRef::Kind::Join;
         j.joinType = type;
@@ -181,6 +184,7 @@ TableRef Parser::tablePrimary() {
     TableRef r;
     r.offset = peek().offset;
     if (peek().is("(")) {
+        Nest nest(*this);
         if (!startsSelect()) {
             // ( a JOIN b ) nested join
             next();

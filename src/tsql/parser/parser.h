@@ -82,10 +82,28 @@ private:
     ExprP caseExpr();
     bool startsSelect() const;   // '(' SELECT ...
 
+    // Recursion depth of the descent: each nested expression, NOT, sign,
+    // subquery or parenthesised join holds one level while it is parsed.
+    struct Nest {
+        explicit Nest(Parser& p);
+        ~Nest() { --p.depth_; }
+        Parser& p;
+    };
+
     std::string_view src_;
     std::vector<Token> t_;
     size_t p_ = 0;
+    int depth_ = 0;
 };
+
+// Levels of nesting a statement may have, and terms in one chain of + - or
+// * / %; past either the statement is refused with 191 before the stack or
+// SQLite's expression depth runs out.
+constexpr int kMaxNesting = 128;
+constexpr int kMaxChainTerms = 500;
+
+SqlError nestedTooDeeplyError();
+[[noreturn]] void nestedTooDeeply();
 
 // A parameter of a procedure declaration.
 struct ProcParamAst {
