@@ -4,6 +4,8 @@
 
 #include "values/datetime.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace engine::tsql {
@@ -296,6 +298,9 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         }
         out.type = floatType();
         out.sql = e.text;
+        if (std::isinf(std::strtod(e.text.c_str(), nullptr)))
+            throw SqlError(168, "The floating point value '" + (e.text[0] == '-' ? e.text.substr(1) : e.text) +
+                                    "' is out of the range of computer representation (8 bytes).");
         return out;
     case ExprKind::Null:
         out.lit = Typed::Lit::Null;

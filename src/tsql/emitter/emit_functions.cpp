@@ -133,9 +133,18 @@ std::string emitPower(FunctionCall& c) {
     return c.em.explicitCast(v, c.type, -1, true).sql;
 }
 
-// hex(zeroblob(n)) is n times "00": each becomes one copy of the text
-constexpr std::string_view replicate =
-    "(CASE WHEN {1} IS NULL OR {1} < 0 THEN NULL ELSE replace(hex(zeroblob({1})), '00', {0}) END)";
+// hex(zeroblob(n)) is n times "00": each becomes one copy of the text. Text
+// that is not (n)varchar(max) stops at 8,000 bytes (4,000 national
+// characters), so no more copies than that are made.
+std::string emitReplicate(FunctionCall& c) {
+    const SqlType& t = c.raw[0].type;
+    if (familyOf(t) == Family::Text && t.length < 0)
+        return expand("(CASE WHEN {1} IS NULL OR {1} < 0 THEN NULL ELSE replace(hex(zeroblob({1})), '00', {0}) END)", c);
+    std::string cap = !t.base.empty() && t.base[0] == 'n' ? "4000" : "8000";
+    return expand("(CASE WHEN {1} IS NULL OR {1} < 0 THEN NULL ELSE substr(replace(hex(zeroblob(min({1}, " + cap +
+                      " / max(length({0}), 1) + 1))), '00', {0}), 1, " + cap + ") END)",
+                  c);
+}
 
 constexpr SqliteFunction sqliteFunctions[] = {
     {"abs", "abs({0})"},
@@ -176,7 +185,7 @@ constexpr SqliteFunction sqliteFunctions[] = {
     {"pi", "3.141592653589793"},
     {"power", "", emitPower},
     {"replace", "tsql_replace({*})"},
-    {"replicate", replicate},
+    {"replicate", "", emitReplicate},
     {"reverse", "tsql_reverse({0})"},
     {"right", "tsql_right({*})"},
     {"round", "", emitRound},

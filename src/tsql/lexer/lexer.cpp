@@ -14,6 +14,19 @@ bool isIdChar(unsigned char c) {
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Names, quoted names and @variables hold at most 128 characters.
+void checkNameLength(const std::string& name) {
+    constexpr size_t kMaxName = 128;
+    size_t chars = 0, cut = name.size();
+    for (size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (++chars == kMaxName + 1) cut = i;
+    }
+    if (chars > kMaxName)
+        throw SqlError(103, "The identifier that starts with '" + name.substr(0, cut) +
+                                "' is too long. Maximum length is 128.");
+}
+
 [[noreturn]] void unclosedQuote(std::string_view rest) {
     throw SqlError(105, "Unclosed quotation mark after the character string '" + std::string(rest) + "'.");
 }
@@ -110,6 +123,7 @@ std::vector<Token> tokenize(std::string_view s) {
                 }
                 v += s[i++];
             }
+            checkNameLength(v);
             push(Tok::QuotedId, std::move(v), at);
             continue;
         }
@@ -137,13 +151,17 @@ std::vector<Token> tokenize(std::string_view s) {
         if (c == '@') {
             size_t start = i++;
             while (i < n && isIdChar(static_cast<unsigned char>(s[i]))) ++i;
-            push(Tok::Param, std::string(s.substr(start, i - start)), at);
+            std::string name(s.substr(start, i - start));
+            checkNameLength(name);
+            push(Tok::Param, std::move(name), at);
             continue;
         }
         if (isIdStart(static_cast<unsigned char>(c))) {
             size_t start = i++;
             while (i < n && isIdChar(static_cast<unsigned char>(s[i]))) ++i;
-            push(Tok::Word, std::string(s.substr(start, i - start)), at);
+            std::string name(s.substr(start, i - start));
+            checkNameLength(name);
+            push(Tok::Word, std::move(name), at);
             continue;
         }
         if (i + 1 < n) {
