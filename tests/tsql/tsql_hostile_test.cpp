@@ -42,6 +42,10 @@ TEST(Hostile, DeepNestingIsError191) {
 TEST(Hostile, NestingWithinTheLimitStillRuns) {
     Db db;
     EXPECT_EQ(db.run("SELECT " + repeat("(", 50) + "1 + 1" + repeat(")", 50)), std::vector<std::string>{"2"});
+    // each scalar subquery is emitted once, not twice per level: 32 levels
+    // compile at once (SQLite's parser itself holds about five)
+    EXPECT_NO_THROW(compile("SELECT " + repeat("(SELECT ", 32) + "7" + repeat(")", 32), db.catalog));
+    EXPECT_EQ(db.run("SELECT " + repeat("(SELECT ", 5) + "7" + repeat(")", 5)), std::vector<std::string>{"7"});
     EXPECT_EQ(db.run("SELECT CASE WHEN " + repeat("NOT ", 30) + "1 = 2 THEN 'no' ELSE 'yes' END"),
               std::vector<std::string>{"yes"});
 }

@@ -75,6 +75,11 @@ void intChainStep(Typed& out, const Typed& a, const std::string& x, const std::s
     out.sql = intChainSql(out);
 }
 
+SqlError oneColumnOnly() {
+    return SqlError(116, "Only one expression can be specified in the select list when the subquery is not "
+                         "introduced with EXISTS.");
+}
+
 // Text compares ignore case and trailing blanks: the TSQL collation.
 std::string collated(const std::string& sql) { return sql + " COLLATE TSQL"; }
 
@@ -221,9 +226,7 @@ std::string Emitter::subquery(const Select& s, const Scope& scope, SqlType* type
     std::vector<SqlType> casts;
     if (castTo) casts.push_back(*castTo);
     SelectOut out = select(s, &scope, false, castTo ? &casts : nullptr);
-    if (out.columns.size() != 1)
-        throw SqlError(116, "Only one expression can be specified in the select list when the subquery is not "
-                            "introduced with EXISTS.");
+    if (out.columns.size() != 1) throw oneColumnOnly();
     if (type) *type = out.columns[0].type;
     return "(" + out.sql + ")";
 }
@@ -403,10 +406,14 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         return boolean(std::string(e.negated ? "(NOT EXISTS (" : "(EXISTS (") + s.sql + "))");
     }
     case ExprKind::Subquery: {
-        out.sql = subquery(*e.sub, scope, &out.type);
-        if (!returnsOneRow(*e.sub)) {
-            // SQL Server refuses a scalar subquery that finds two rows (512)
+        if (returnsOneRow(*e.sub)) {
+            out.sql = subquery(*e.sub, scope, &out.type);
+        } else {
+            // SQL Server refuses a scalar subquery that finds two rows (512).
+            // Emitted once: a second emission per level doubles the work at each nesting.
             SelectOut inner = select(*e.sub, &scope, true);
+            if (inner.columns.size() != 1) throw oneColumnOnly();
+            out.type = inner.columns[0].type;
             out.sql = "(SELECT CASE WHEN count(*) > 1 THEN tsql_raise(512, 'Subquery returned more than 1 value. "
                       "This is not permitted when the subquery follows =, !=, <, <= , >, >= or when the subquery is "
                       "used as an expression.') ELSE min(\"_c1\") END FROM (SELECT \"_c1\" FROM (" + inner.sql +
