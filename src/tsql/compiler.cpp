@@ -33,7 +33,7 @@ Value literalValue(const ExecArgAst& a) {
             return Value(a.negative ? -*d : *d);
         }
         {
-            double v = std::strtod(a.text.c_str(), nullptr);
+            double v = floatToken(a.text);
             return Value(a.negative ? -v : v);
         }
     default: return Value();

@@ -4,8 +4,6 @@
 
 #include "values/datetime.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 
 namespace engine::tsql {
@@ -301,9 +299,7 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         }
         out.type = floatType();
         out.sql = e.text;
-        if (std::isinf(std::strtod(e.text.c_str(), nullptr)))
-            throw SqlError(168, "The floating point value '" + (e.text[0] == '-' ? e.text.substr(1) : e.text) +
-                                    "' is out of the range of computer representation (8 bytes).");
+        floatToken(e.text);
         return out;
     case ExprKind::Null:
         out.lit = Typed::Lit::Null;
@@ -429,7 +425,7 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         if (e.args.size() > 1) {
             if (e.args[1]->kind != ExprKind::Literal || e.args[1]->lit != Tok::Integer)
                 throw SqlError(40517, "Keyword or statement option 'CONVERT with a computed style' is not supported in this version of SQL Server.");
-            style = std::stoi(e.args[1]->text);
+            style = smallIntegerToken(e.args[1]->text);
             if (!isDateStyle(style) && familyOf(e.target) != familyOf(v.type) &&
                 (familyOf(e.target) == Family::Date || familyOf(v.type) == Family::Date))
                 throw SqlError(281, std::to_string(style) + " is not a valid style number when converting " +

@@ -2,6 +2,10 @@
 
 #include "values/value.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
 namespace engine::tsql {
 
 namespace {
@@ -32,6 +36,25 @@ void checkNameLength(const std::string& name) {
 }
 
 }  // namespace
+
+int64_t integerToken(std::string_view digits) {
+    int64_t v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') break;
+        if (__builtin_mul_overflow(v, 10, &v) || __builtin_add_overflow(v, c - '0', &v)) return INT64_MAX;
+    }
+    return v;
+}
+
+int smallIntegerToken(std::string_view digits) { return int(std::min<int64_t>(integerToken(digits), INT_MAX)); }
+
+double floatToken(const std::string& text) {
+    double v = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(v))
+        throw SqlError(168, "The floating point value '" + (text[0] == '-' ? text.substr(1) : text) +
+                                "' is out of the range of computer representation (8 bytes).");
+    return v;
+}
 
 bool Token::isWord(std::string_view w) const {
     if (kind != Tok::Word || text.size() != w.size()) return false;

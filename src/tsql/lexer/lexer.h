@@ -31,6 +31,14 @@ struct Token {
     bool isWord(std::string_view w) const;
 };
 
+// The value of an Integer token's digits, saturated at INT64_MAX.
+int64_t integerToken(std::string_view digits);
+// A size, style or ordinal written as an Integer token: past int it is
+// INT_MAX, which every check of such a number refuses.
+int smallIntegerToken(std::string_view digits);
+// The value of a Float token; 168 when 8 bytes cannot hold it.
+double floatToken(const std::string& text);
+
 // Throws SqlError 102/105 on an unclosed literal or name.
 std::vector<Token> tokenize(std::string_view text);
 

@@ -98,11 +98,11 @@ ColumnDef Parser::columnDef() {
             if (acceptOp("(")) {
                 bool neg = acceptOp("-");
                 if (peek().kind != Tok::Integer) fail();
-                c.identitySeed = std::stoll(next().text) * (neg ? -1 : 1);
+                c.identitySeed = integerToken(next().text) * (neg ? -1 : 1);
                 expectOp(",");
                 neg = acceptOp("-");
                 if (peek().kind != Tok::Integer) fail();
-                c.identityStep = std::stoll(next().text) * (neg ? -1 : 1);
+                c.identityStep = integerToken(next().text) * (neg ? -1 : 1);
                 expectOp(")");
             }
         } else if (acceptWord("default")) {

@@ -175,10 +175,10 @@ SqlType Parser::parseType(bool castContext, bool* sized) {
             a = -1;
         } else {
             if (peek().kind != Tok::Integer) fail();
-            a = std::stoi(next().text);
+            a = smallIntegerToken(next().text);
             if (acceptOp(",")) {
                 if (peek().kind != Tok::Integer) fail();
-                b = std::stoi(next().text);
+                b = smallIntegerToken(next().text);
             }
         }
         expectOp(")");
