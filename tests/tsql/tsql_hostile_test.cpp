@@ -52,14 +52,16 @@ TEST(Hostile, NestingWithinTheLimitStillRuns) {
 
 TEST(Hostile, LongFlatChainsCompileAndRun) {
     Db db;
-    db.run("CREATE TABLE t (n int, s varchar(10), f float)");
-    db.run("INSERT INTO t VALUES (7, 'x', 0.5)");
+    db.run("CREATE TABLE t (n int, s varchar(10), f float, d numeric(5,2))");
+    db.run("INSERT INTO t VALUES (7, 'x', 0.5, 1.25)");
     // 500 OR terms, the last one true; 500 AND terms, all true
     EXPECT_EQ(db.run("SELECT n FROM t WHERE " + chain("n = 1", " OR ", 499) + " OR n = 7"),
               std::vector<std::string>{"7"});
     EXPECT_EQ(db.run("SELECT n FROM t WHERE " + chain("n > 0", " AND ", 500)), std::vector<std::string>{"7"});
     EXPECT_EQ(db.run("SELECT count(*) FROM t WHERE " + chain("n = 1", " OR ", 8000)), std::vector<std::string>{"0"});
-    // 300 + terms of text, floats and ints
+    // 300 + terms of text, floats, ints and decimals (exact plain sums while
+    // 18 digits hold them, checked steps after)
+    EXPECT_EQ(db.run("SELECT " + chain("d", " + ", 300) + " - d * 2 FROM t"), std::vector<std::string>{"372.50"});
     EXPECT_EQ(db.run("SELECT len(" + chain("s", " + ", 300) + ") FROM t"), std::vector<std::string>{"300"});
     EXPECT_EQ(db.run("SELECT " + chain("f", " + ", 300) + " FROM t"), std::vector<std::string>{"150"});
     EXPECT_EQ(db.run("SELECT " + chain("n", " + ", 300) + " - n * 2 FROM t"), std::vector<std::string>{"2086"});

@@ -287,19 +287,37 @@ void fnToNumeric(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // tsql_decimal(op, a, sa, b, sb, s): a op b on decimals scaled by 10^sa and
 // 10^sb, the result scaled by 10^s; 8115 when it leaves 64 bits.
+Decimal decimalStep(char op, const Decimal& a, const Decimal& b, int s) {
+    switch (op) {
+    case '+': return (a + b).rescaled(s);
+    case '-': return (a - b).rescaled(s);
+    case '*': return Decimal::multiply(a, b, s);
+    case '/': return Decimal::divide(a, b, s);
+    case '%': return Decimal::modulo(a, b).rescaled(s);
+    default: throw SqlError(50000, "Unknown decimal operator " + std::string(1, op) + ".");
+    }
+}
+
 void fnDecimal(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, argc)) return sqlite3_result_null(ctx);
     std::string_view op = text(argv[0]);
     Decimal a = scaledArg(argv[1], intArg(argv[2])), b = scaledArg(argv[3], intArg(argv[4]));
-    int s = intArg(argv[5]);
-    switch (op.empty() ? ' ' : op[0]) {
-    case '+': return resultDecimal(ctx, (a + b).rescaled(s));
-    case '-': return resultDecimal(ctx, (a - b).rescaled(s));
-    case '*': return resultDecimal(ctx, Decimal::multiply(a, b, s));
-    case '/': return resultDecimal(ctx, Decimal::divide(a, b, s));
-    case '%': return resultDecimal(ctx, Decimal::modulo(a, b).rescaled(s));
-    default: throw SqlError(50000, "Unknown decimal operator " + std::string(op) + ".");
+    resultDecimal(ctx, decimalStep(op.empty() ? ' ' : op[0], a, b, intArg(argv[5])));
+}
+
+// tsql_decimal_chain(ops, x, sx, y1, sy1, s1, y2, sy2, s2, ...): x ops[0] y1
+// at scale s1, then ops[1] y2 at s2 ...: nested tsql_decimal calls as one.
+void fnDecimalChain(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    std::string_view ops = text(argv[0]);
+    if (argc < 3 || (argc - 3) % 3 != 0 || ops.size() != size_t((argc - 3) / 3))
+        throw SqlError(50000, "Malformed decimal chain.");
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    Decimal r = scaledArg(argv[1], intArg(argv[2]));
+    for (int i = 3; i < argc; i += 3) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+        r = decimalStep(ops[size_t(i - 3) / 3], r, scaledArg(argv[i], intArg(argv[i + 1])), intArg(argv[i + 2]));
     }
+    resultDecimal(ctx, r);
 }
 
 // tsql_decimal_text(x, s, decimals): the text of a scaled decimal with that
@@ -685,7 +703,7 @@ const Fn functions[] = {
     {"tsql_decimal_round", 4, guarded<fnDecimalRound>}, {"tsql_decimal_round", 5, guarded<fnDecimalRound>},
     {"tsql_decimal_floor", 2, guarded<fnDecimalFloor>}, {"tsql_decimal_ceiling", 2, guarded<fnDecimalCeiling>},
     {"tsql_decimal_key", 2, guarded<fnDecimalKey>}, {"tsql_bigint", 3, guarded<fnBigint>},
-    {"tsql_int_chain", -1, guarded<fnIntChain>},
+    {"tsql_int_chain", -1, guarded<fnIntChain>}, {"tsql_decimal_chain", -1, guarded<fnDecimalChain>},
     {"tsql_to_float", 1, guarded<fnToFloat>},   {"tsql_to_datetime", 1, guarded<fnToDatetime>},
     {"tsql_to_datetime", 2, guarded<fnToDatetime>}, {"tsql_to_text", 3, guarded<fnToText>},
     {"tsql_to_text", 4, guarded<fnToText>},     {"tsql_fit", 3, guarded<fnFit>},

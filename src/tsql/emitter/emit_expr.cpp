@@ -50,27 +50,36 @@ std::string flatStep(const Typed& a, const std::string& left, const std::string&
     return "(" + left + op + right + ")";
 }
 
-std::string intChainSql(const Typed& v) {
-    if (v.intTerms.size() == 2) return "tsql_to_int(" + v.intTerms[0] + " " + v.intOps + " " + v.intTerms[1] + ", 'int')";
-    std::string sql = "tsql_int_chain('" + v.intOps + "'";
-    for (const std::string& t : v.intTerms) sql += ", " + t;
+// A checked chain's call: "int" steps are checked against int, "decimal"
+// steps are rescaled to each step's result scale. One operator keeps the
+// plain two-operand form.
+std::string chainSql(const Typed& v) {
+    const std::vector<std::string>& a = v.chainArgs;
+    if (v.chainOps.size() == 1) {
+        if (v.chainFn == "int") return "tsql_to_int(" + a[0] + " " + v.chainOps + " " + a[1] + ", 'int')";
+        return "tsql_decimal('" + v.chainOps + "', " + a[0] + ", " + a[1] + ", " + a[2] + ", " + a[3] + ", " + a[4] + ")";
+    }
+    std::string sql = "tsql_" + v.chainFn + "_chain('" + v.chainOps + "'";
+    for (const std::string& t : a) sql += ", " + t;
     return sql + ")";
 }
 
-// An int result of x op y, each step checked against int: two operands as
-// tsql_to_int(x op y), longer chains as one tsql_int_chain call of at most
-// kIntChainArgs operands (SQLite limits a call's arguments).
-void intChainStep(Typed& out, const Typed& a, const std::string& x, const std::string& op, const std::string& y) {
-    constexpr size_t kIntChainArgs = 100;
-    if (!a.intTerms.empty() && x == a.sql && a.intTerms.size() < kIntChainArgs && intChainSql(a) == a.sql) {
-        out.intTerms = a.intTerms;
-        out.intOps = a.intOps;
+// out = left op (step): continues the chain `a` is, when `left` is its text
+// unchanged, up to kChainArgs arguments per call (SQLite limits a call's
+// arguments); else starts one with `first` (left and what it needs).
+void chainStep(Typed& out, const Typed& a, const std::string& fn, const std::string& left,
+               std::vector<std::string> first, const std::string& op, const std::vector<std::string>& step) {
+    constexpr size_t kChainArgs = 100;
+    if (a.chainFn == fn && left == a.sql && a.chainArgs.size() + step.size() <= kChainArgs && chainSql(a) == a.sql) {
+        out.chainArgs = a.chainArgs;
+        out.chainOps = a.chainOps;
     } else {
-        out.intTerms = {x};
+        out.chainArgs = std::move(first);
     }
-    out.intTerms.push_back(y);
-    out.intOps += op;
-    out.sql = intChainSql(out);
+    out.chainFn = fn;
+    out.chainArgs.insert(out.chainArgs.end(), step.begin(), step.end());
+    out.chainOps += op;
+    out.sql = chainSql(out);
 }
 
 SqlError oneColumnOnly() {
@@ -144,8 +153,8 @@ static Typed decimalArithmetic(Emitter& em, const Typed& a, const Typed& b, cons
         out.sql = "(" + x.sql + " * " + y.sql + ")";
         return out;
     }
-    out.sql = "tsql_decimal('" + op + "', " + x.sql + ", " + std::to_string(sx) + ", " + y.sql + ", " +
-              std::to_string(sy) + ", " + std::to_string(s) + ")";
+    chainStep(out, a, "decimal", x.sql, {x.sql, std::to_string(sx)}, op,
+              {y.sql, std::to_string(sy), std::to_string(s)});
     return out;
 }
 
@@ -202,7 +211,7 @@ Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op)
     if (op == "^") out.sql = "((" + x + " | " + y + ") - (" + x + " & " + y + "))";
     else if (integers && out.type.base == "bigint") out.sql = "tsql_bigint('" + op + "', " + x + ", " + y + ")";
     // 32-bit operands never leave 64 bits: the result is checked against int
-    else if (integers) intChainStep(out, a, x, op, y);
+    else if (integers) chainStep(out, a, "int", x, {x}, op, {y});
     else if (op == "+" || op == "-") {
         out.sql = flatStep(a, x, "+-", " " + op + " ", y);
         out.flat = "+-";

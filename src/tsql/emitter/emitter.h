@@ -22,11 +22,12 @@ struct Typed {
     bool bound = false;     // an @parameter: its value arrives at run time
     // Left-to-right chains written flat, so that long ones fit SQLite's parser
     // stack: flatSql is "(x || y || ...)" or "(x + y - ...)" for flat "||" /
-    // "+-"; an int chain keeps its operands and operators for tsql_int_chain.
-    // Either is continued only while sql is still that text.
+    // "+-"; a checked chain (chainFn "int" or "decimal") keeps the arguments
+    // and operators of its one tsql_*_chain call. Either is continued only
+    // while sql is still that text.
     std::string flat, flatSql;
-    std::vector<std::string> intTerms;
-    std::string intOps;
+    std::string chainFn, chainOps;
+    std::vector<std::string> chainArgs;
 };
 
 // The emitted form of a SELECT: SQL text and its result columns.
