@@ -193,7 +193,8 @@ constexpr SqliteFunction sqliteFunctions[] = {
     // IDENTITY columns are SQLite rowids: the last one this connection inserted.
     {"scope_identity", "last_insert_rowid()"},
     {"sign", "sign({0})"},
-    {"space", "(CASE WHEN {0} IS NULL OR {0} < 0 THEN NULL ELSE replace(hex(zeroblob({0})), '00', ' ') END)"},
+    // varchar(8000): no more than 8,000 blanks
+    {"space", "(CASE WHEN {0} IS NULL OR {0} < 0 THEN NULL ELSE replace(hex(zeroblob(min({0}, 8000))), '00', ' ') END)"},
     {"sqrt", "tsql_sqrt({0})"},
     {"square", "tsql_square({0})"},
     {"str", "tsql_str({*})"},
