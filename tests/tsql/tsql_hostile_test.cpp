@@ -59,6 +59,11 @@ TEST(Hostile, LongFlatChainsCompileAndRun) {
               std::vector<std::string>{"7"});
     EXPECT_EQ(db.run("SELECT n FROM t WHERE " + chain("n > 0", " AND ", 500)), std::vector<std::string>{"7"});
     EXPECT_EQ(db.run("SELECT count(*) FROM t WHERE " + chain("n = 1", " OR ", 8000)), std::vector<std::string>{"0"});
+    // set operators past SQLite's 500 members in one compound SELECT
+    EXPECT_EQ(db.run("SELECT count(*) FROM (" + chain("SELECT n FROM t", " UNION ALL ", 2000) + ") u"),
+              std::vector<std::string>{"2000"});
+    EXPECT_EQ(db.run("SELECT count(*) FROM (" + chain("SELECT n FROM t", " UNION ", 1000) + " UNION ALL SELECT 8) u"),
+              std::vector<std::string>{"2"});
     // 300 + terms of text, floats, ints and decimals (exact plain sums while
     // 18 digits hold them, checked steps after)
     EXPECT_EQ(db.run("SELECT " + chain("d", " + ", 300) + " - d * 2 FROM t"), std::vector<std::string>{"372.50"});

@@ -218,6 +218,11 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             sql += (i ? ", " : "") + item + " AS " + quoteId(alias);
         }
         sql += o.tail;
+        // SQLite takes at most 500 members in one compound SELECT: the
+        // members so far become one derived table, the order of evaluation
+        // (left to right) stays
+        constexpr size_t kCompoundGroup = 400;
+        if (k > 0 && k % kCompoundGroup == 0) out.sql = "SELECT * FROM (" + out.sql + ")";
         if (k > 0) {
             switch (s.ops[k - 1]) {
             case Select::SetOp::Union: out.sql += " UNION "; break;
