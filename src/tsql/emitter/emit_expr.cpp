@@ -42,11 +42,16 @@ std::string joinedFlat(const std::vector<std::string>& terms, const char* op) {
     return sql + ")";
 }
 
+// Text cut to `cap` characters, as a concatenation past 8,000 bytes is.
+std::string cut(const std::string& sql, int cap) { return "substr(" + sql + ", 1, " + std::to_string(cap) + ")"; }
+
 // "(left op right)", or the chain `a` is (when left is its text unchanged)
-// continued without a new pair of parentheses.
+// continued without a new pair of parentheses: the chain's text may be cut,
+// and cutting the longer text again gives the same prefix.
 std::string flatStep(const Typed& a, const std::string& left, const std::string& group, const std::string& op,
                      const std::string& right) {
-    if (a.flat == group && left == a.sql && a.flatSql == a.sql) return a.sql.substr(0, a.sql.size() - 1) + op + right + ")";
+    bool chain = a.flat == group && left == a.sql && a.sql == (a.flatCap ? cut(a.flatSql, a.flatCap) : a.flatSql);
+    if (chain) return a.flatSql.substr(0, a.flatSql.size() - 1) + op + right + ")";
     return "(" + left + op + right + ")";
 }
 
@@ -163,12 +168,19 @@ Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op)
     auto textish = [](Family f) { return f == Family::Text || f == Family::Null || f == Family::Unknown; };
     Typed out;
     if (op == "+" && textish(fa) && textish(fb) && (fa == Family::Text || fb == Family::Text)) {
-        out.sql = flatStep(a, a.sql, "||", " || ", b.sql);
+        out.flatSql = flatStep(a, a.sql, "||", " || ", b.sql);
         out.flat = "||";
-        out.flatSql = out.sql;
+        out.sql = out.flatSql;
         int la = fa == Family::Text ? a.type.length : 0, lb = fb == Family::Text ? b.type.length : 0;
-        int len = (la < 0 || lb < 0) ? -1 : std::min(8000, la + lb);
         bool national = a.type.base[0] == 'n' || b.type.base[0] == 'n';
+        // past 8,000 bytes the result is cut, unless one side is (n)varchar(max)
+        int cap = national ? 4000 : 8000;
+        int len = (la < 0 || lb < 0) ? -1 : la + lb;
+        if (len > cap) {
+            out.sql = cut(out.flatSql, cap);
+            out.flatCap = cap;
+            len = cap;
+        }
         out.type = SqlType{national ? "nvarchar" : "varchar", len};
         return out;
     }

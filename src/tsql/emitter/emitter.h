@@ -26,6 +26,7 @@ struct Typed {
     // and operators of its one tsql_*_chain call. Either is continued only
     // while sql is still that text.
     std::string flat, flatSql;
+    int flatCap = 0;   // sql is flatSql cut to this many characters
     std::string chainFn, chainOps;
     std::vector<std::string> chainArgs;
 };
