@@ -45,8 +45,8 @@ void initApplicationFolder(const std::string& home, const std::string& adminLogi
                            const std::string& adminPassword, const FolderFiller& fill = {});
 
 // Removes what initApplicationFolder made in home (QAV.cfg, the database
-// files, an empty Temp/ and home itself when left empty): used when filling a
-// new folder fails, so that a failed demo leaves nothing half made.
+// files, an empty Temp/ and home itself when left empty), leaving the user's
+// own files.
 void removeApplicationFolder(const std::string& home);
 
 // Opens an existing embedded database and brings its schema up to date.

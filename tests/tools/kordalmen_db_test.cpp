@@ -249,6 +249,38 @@ TEST(Init, KilledMidWayLeavesNoFolderAndDoesNotBlockTheNext) {
     }
 }
 
+// A kill while the pieces move into a folder holding the user's files (here
+// after the first database moved): the next init takes that database back out,
+// since QAV.cfg never arrived, and makes the folder whole.
+TEST(Init, KilledWhileMovingIntoAUsedFolderIsUndoneByTheNext) {
+    TempDir t;
+    const std::string home = t / "app";
+    fs::create_directories(home);
+    std::ofstream(home + "/notas.txt") << "del usuario";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::initApplicationFolder(home, "ADMIN", "clave-admin", [&](const std::string& folder) {
+            fs::rename(fs::path(folder) / "Kordalmen.db", fs::path(home) / "Kordalmen.db");
+            std::ofstream(fs::path(folder) / "QAV.cfg") << "";
+            raise(SIGKILL);
+        });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(home + "/Kordalmen.db"));
+    ASSERT_FALSE(fs::exists(home + "/QAV.cfg"));
+
+    engine::initApplicationFolder(home, "JEFE", "clave-jefe");
+    EXPECT_EQ(entries(home),
+              (std::vector<std::string>{"Kordalmen.db", "KordalmenClientes.db", "QAV.cfg", "Temp", "notas.txt"}));
+    std::shared_ptr<engine::Server> m;
+    auto s = openDb(home, Database::Main, m);
+    EXPECT_EQ(rows(*s, "SELECT usuario FROM usuario WHERE Personal_Id = '000001'").rows.at(0).at(0).asText(), "JEFE");
+}
+
 // The real program killed at moments spread over its run: home is whole or
 // absent each time, and init then succeeds on it.
 TEST(Tool, InitKilledAtAnyMomentLeavesAWholeFolderOrNone) {
