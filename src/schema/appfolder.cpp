@@ -127,7 +127,6 @@ void createDatabase(const std::string& path, Database which, const std::string& 
     if (which == Database::Main) createAdministrator(*session, adminLogin, adminPassword);
 }
 
-
 constexpr const char* kConfigFile = "QAV.cfg";
 
 // The database files of a folder, by name.
@@ -187,7 +186,8 @@ void initApplicationFolder(const std::string& home, const std::string& adminLogi
     if (!problem.empty()) throw AppFolderError(problem);
 
     std::error_code ec;
-    const fs::path absHome = fs::absolute(home, ec).lexically_normal();
+    fs::path absHome = fs::absolute(home, ec).lexically_normal();
+    if (absHome.filename().empty()) absHome = absHome.parent_path();  // "app/" names the folder app
     const fs::path parent = absHome.parent_path();
     if (fs::is_directory(absHome, ec)) dropInterruptedBuilds(absHome);
     const auto databases = databaseFiles();
@@ -213,11 +213,12 @@ void initApplicationFolder(const std::string& home, const std::string& adminLogi
             syncDir(parent);
             return;
         }
-        for (const auto& entry : fs::directory_iterator(build)) {
-            const std::string name = entry.path().filename().string();
+        std::vector<std::string> names;  // read whole before moving: a directory changing under its reader
+        for (const auto& entry : fs::directory_iterator(build)) names.push_back(entry.path().filename().string());
+        for (const std::string& name : names) {
             if (name == kConfigFile) continue;
             if (name == "Temp" && fs::exists(absHome / "Temp", ec)) continue;  // the user's own Temp stays
-            renameOrThrow(entry.path(), absHome / name);
+            renameOrThrow(build / name, absHome / name);
         }
         renameOrThrow(build / kConfigFile, absHome / kConfigFile);
         syncDir(absHome);

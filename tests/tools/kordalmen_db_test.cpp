@@ -120,6 +120,19 @@ TEST(Init, CreatesAReadyFolder) {
     EXPECT_EQ(count(*cards, "SELECT count(*) FROM [local] WHERE activo = 1"), 1);
 }
 
+// However the folder is written, init makes that folder and nothing beside it.
+TEST(Init, FolderNameMayEndInASlashOrGoRoundAbout) {
+    for (const char* written : {"app/", "otra/../app", "./app/."}) {
+        TempDir t;
+        engine::initApplicationFolder(t / written, "ADMIN", "clave-admin");
+        EXPECT_TRUE(fs::exists(t / "app/QAV.cfg")) << written;
+        EXPECT_EQ(engine::readIniValue(t / "app/QAV.cfg", "INICIO", "RutaBDCliente"), t / "app") << written;
+        size_t beside = 0;
+        for (const auto& e : fs::directory_iterator(t.path())) beside += e.path().filename() != "app";
+        EXPECT_EQ(beside, 0u) << written;
+    }
+}
+
 TEST(Init, RefusesAnExistingFolderAndChangesNothing) {
     TempDir t;
     const std::string home = t / "app";
