@@ -24,12 +24,16 @@
 //                                  Only the first result set is compared.
 //
 // Every failure is printed as file:line with the expected and actual result;
-// the exit code is 1 when anything failed.
+// the exit code is 1 when anything failed. A record that has no answer within
+// kRecordSeconds ends the run with its file:line, so a hang fails instead of
+// blocking (a crash ends it as well).
 #include "engine/registry.h"
 #include "schema/schema.h"
 #include "engine/server.h"
 #include "engine/shell.h"
 
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +46,25 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
+
+// ---- the time limit of one record ----
+
+constexpr unsigned kRecordSeconds = 60;
+char runningRecord[512];   // "file:line", read by the alarm handler
+
+extern "C" void recordTimedOut(int) {
+    static const char tail[] = ": no answer within the time limit\n";
+    ssize_t ignored = write(STDOUT_FILENO, runningRecord, std::strlen(runningRecord));
+    ignored = write(STDOUT_FILENO, tail, sizeof tail - 1);
+    (void)ignored;
+    _exit(1);
+}
+
+void startRecord(const std::string& where) {
+    std::strncpy(runningRecord, where.c_str(), sizeof runningRecord - 1);
+    std::signal(SIGALRM, recordTimedOut);
+    alarm(kRecordSeconds);
+}
 
 // ---- procedures that exist only for the case files ----
 
@@ -190,6 +213,7 @@ void runFile(const fs::path& file, Totals& totals) {
         std::unique_ptr<Session> session = server->connect();
         for (const Record& r : records) {
             ++totals.records;
+            startRecord(file.string() + ":" + std::to_string(r.line));
             try {
                 if (r.kind == "load") {
                     createSchema(*session, r.arg == "cards" ? Database::ClientCard : Database::Main);
@@ -219,6 +243,7 @@ void runFile(const fs::path& file, Totals& totals) {
                                 (r.kind == "statement error" ? "\n  expected an error containing: " + r.arg : ""));
             }
         }
+        alarm(0);
     }
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.string() + suffix, ec);
