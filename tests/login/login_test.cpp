@@ -144,6 +144,9 @@ TEST_F(LoginTest, WrongPasswordRefusedAndDialogStays) {
     EXPECT_EQ(rec.shown[0].title, "Error");
     ASSERT_NE(frmLogin::instancia(), nullptr);
     EXPECT_EQ(frmLogin::instancia()->txtpassword->text(), "otra");
+    // Selected whole, so retyping replaces it instead of appending.
+    EXPECT_EQ(frmLogin::instancia()->txtpassword->selectedText(), "otra");
+    EXPECT_EQ(frmLogin::instancia()->focusWidget(), frmLogin::instancia()->txtpassword);
     EXPECT_EQ(frmPrincipal::instancia(), nullptr);
     EXPECT_TRUE(gsPersonalId.isEmpty());
     // Unlimited attempts: the right password still gets in.
@@ -262,9 +265,15 @@ TEST_F(LoginTest, EnterMovesToPasswordThenLogsInOnceAndEscapeCancels) {
     d->txtpassword->setText("mala");
     rec.answer(MsgAnswer::Ok);
     QCoreApplication::sendEvent(d->txtpassword, &enter);
-    ASSERT_EQ(rec.shown.size(), 1u);  // one attempt: no default button fires as well
+    ASSERT_EQ(rec.shown.size(), 1u);  // one attempt, not one per handler
     EXPECT_EQ(rec.shown[0].text, "Usuario y/o Contraseña incorrecto(s).");
     EXPECT_EQ(finales, 0);
+    // "&Aceptar" is the default button: Enter on it accepts, once.
+    EXPECT_TRUE(d->CmdAceptar->isDefault());
+    EXPECT_FALSE(d->cmdCancelar->isDefault());
+    rec.answer(MsgAnswer::Ok);
+    QCoreApplication::sendEvent(d->CmdAceptar, &enter);
+    EXPECT_EQ(rec.shown.size(), 2u);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(d, &escape);
     EXPECT_EQ(finales, 1);
