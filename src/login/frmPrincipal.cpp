@@ -114,6 +114,12 @@ void frmPrincipal::crearBarraHerramientas() {
         }
         a->setObjectName(clave);
         botones_.insert(clave, a);
+        const QString entrada = EntradaDeBoton(clave);
+        if (QAction* e = acciones_.value(entrada)) {
+            botonDeEntrada_.insert(entrada, a);
+            a->setVisible(e->isVisible());
+            a->setEnabled(habilitada(entrada));
+        }
     }
 }
 
@@ -145,6 +151,7 @@ void frmPrincipal::habilitar(const QString& nombre, bool si) {
         a->setProperty(kHabilitada, si);
         a->setEnabled(si);
     }
+    if (QAction* b = botonDeEntrada_.value(nombre)) b->setEnabled(si);
 }
 
 QWidget* frmPrincipal::hija(const QString& nombre) const {
@@ -191,8 +198,11 @@ void frmPrincipal::pulsarBoton(const QString& clave) {
     try {
         if (clave == QLatin1String("tb_Salir")) return finalizarAplicacion();
         if (clave == QLatin1String("tb_changeuser")) return cambiarUsuario();
+        // A button does what its entry does, only when the entry may be used.
         const QString entrada = EntradaDeBoton(clave);
-        if (!entrada.isEmpty()) abrir(entrada);
+        QAction* b = botones_.value(clave);
+        if (entrada.isEmpty() || !b || !b->isVisible() || !b->isEnabled()) return;
+        abrir(entrada);
     } catch (...) {
         // The toolbar ignores its errors.
     }

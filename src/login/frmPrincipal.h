@@ -42,7 +42,8 @@ public:
     QMdiSubWindow* agregarHija(const QString& nombre, QWidget* ventana);
     QWidget* hija(const QString& nombre) const;
 
-    // Toolbar action by key; errors are ignored silently.
+    // Toolbar action by key: what its menu entry does, when that entry is
+    // visible and enabled; errors are ignored silently.
     void pulsarBoton(const QString& clave);
     // "&Contenido": the system has no help file.
     void mostrarAyuda();
@@ -74,6 +75,7 @@ private:
     QHash<QString, QAction*> acciones_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QAction*> botones_;
+    QHash<QString, QAction*> botonDeEntrada_;  // entry name -> the button that follows it
     QHash<QString, QPointer<QMdiSubWindow>> hijas_;
     QList<QAction*> listaVentanas_;
     bool cargada_ = false;

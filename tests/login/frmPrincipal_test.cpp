@@ -2,11 +2,13 @@
 // headless and without a database.
 #include "login/AperturasMenu.h"
 #include "login/Derechos.h"
+#include "login/EntradasMenu.h"
 #include "login/Habilita_menu.h"
 #include "login/frmPrincipal.h"
 #include "support/seam_recorder.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -120,7 +122,7 @@ TEST_F(PrincipalTest, ToolbarAndStatusBar) {
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d$").match(w->panelHora()->text()).hasMatch());
 }
 
-TEST_F(PrincipalTest, ChildWindowExistsOnceAndToolbarIgnoresRights) {
+TEST_F(PrincipalTest, ChildWindowExistsOnceAndToolbarFollowsRights) {
     int creadas = 0;
     RegistrarVentana("mnu_OC", [&] {
         ++creadas;
@@ -128,11 +130,16 @@ TEST_F(PrincipalTest, ChildWindowExistsOnceAndToolbarIgnoresRights) {
         v->setWindowTitle("Orden de Compra");
         return v;
     });
-    // No right for "&Orden de Compra": the entry is disabled, the toolbar still opens it.
+    // No right for "&Orden de Compra": neither the entry nor its button opens it.
     AplicarDerechos(Derechos(QVariant(0)), *w);
     EXPECT_FALSE(w->accion("mnu_OC")->isEnabled());
+    EXPECT_FALSE(w->boton("tb_O_C")->isEnabled());
     w->accion("mnu_OC")->trigger();
+    w->pulsarBoton("tb_O_C");
     EXPECT_EQ(creadas, 0);
+    Derechos compras(QVariant(0));
+    compras.aplicar("14", 0);
+    AplicarDerechos(compras, *w);
     w->pulsarBoton("tb_O_C");
     w->pulsarBoton("tb_O_C");
     EXPECT_EQ(creadas, 1);
@@ -146,6 +153,37 @@ TEST_F(PrincipalTest, ChildWindowExistsOnceAndToolbarIgnoresRights) {
     w->abrir("mnu_OC");
     EXPECT_EQ(creadas, 2);
     RegistrarVentana("mnu_OC", {});
+}
+
+// Every button that stands for an entry is enabled and visible exactly when
+// its entry is, for several sets of rights.
+TEST_F(PrincipalTest, ToolbarButtonsMatchTheirEntries) {
+    const std::vector<std::vector<const char*>> casos = {
+        {}, {"14"}, {"12", "13"}, {"12", "14", "15", "16"}, {"15"},
+    };
+    const QStringList claves = {"tb_SolicInt", "tb_AprobSI", "tb_O_C", "tb_N_I", "tb_V_S"};
+    for (const auto& caso : casos) {
+        Derechos d(QVariant(0));
+        for (const char* f : caso) d.aplicar(f, 0);
+        AplicarDerechos(d, *w);
+        int habilitados = 0;
+        for (const QString& clave : claves) {
+            QAction* b = w->boton(clave);
+            QAction* e = w->accion(EntradaDeBoton(clave));
+            ASSERT_NE(e, nullptr) << clave.toStdString();
+            EXPECT_EQ(b->isVisible(), e->isVisible()) << clave.toStdString();
+            EXPECT_EQ(b->isEnabled(), e->isVisible() && w->habilitada(e->objectName())) << clave.toStdString();
+            habilitados += b->isEnabled();
+        }
+        // The two request buttons are hidden with their entries, so never enabled.
+        EXPECT_EQ(habilitados, int(std::count_if(caso.begin(), caso.end(), [](const char* f) {
+                      return QByteArray(f) != "12" && QByteArray(f) != "13";
+                  })));
+    }
+    EXPECT_FALSE(w->boton("tb_SolicInt")->isVisible());
+    EXPECT_FALSE(w->boton("tb_AprobSI")->isVisible());
+    EXPECT_TRUE(w->boton("tb_changeuser")->isEnabled());
+    EXPECT_TRUE(w->boton("tb_Salir")->isEnabled());
 }
 
 TEST_F(PrincipalTest, EntriesWithoutWindowAndApproveButtonShowNothing) {
@@ -236,7 +274,7 @@ TEST_F(PrincipalTest, RightsKeepHiddenEntriesHiddenAndLeaveOthersAlone) {
     EXPECT_FALSE(w->accion("mnu_articulo")->isEnabled());
     EXPECT_TRUE(w->accion("mnu_atributos")->isEnabled());
     EXPECT_TRUE(w->accion("mnu_inf_ventasz")->isEnabled());
-    EXPECT_TRUE(w->boton("tb_O_C")->isEnabled());
+    EXPECT_FALSE(w->boton("tb_O_C")->isEnabled());
 }
 
 }  // namespace
