@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTime>
@@ -24,6 +25,38 @@ namespace {
 frmPrincipal* g_principal = nullptr;
 const char* const kHabilitada = "habilitada";
 std::function<void()> g_finalizador;
+
+// The one closing rule of child windows: when the content closes itself
+// ("Cerrar", Escape...), its frame closes too and leaves the window list.
+// Checked after the close event is handled, so a content that refuses to
+// close keeps its frame.
+class CierreDeHija : public QObject {
+public:
+    explicit CierreDeHija(QMdiSubWindow* marco) : QObject(marco), marco_(marco) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (e->type() == QEvent::Close) {
+            QPointer<QWidget> contenido = qobject_cast<QWidget*>(objeto);
+            QMetaObject::invokeMethod(
+                marco_,
+                [marco = marco_, contenido] {
+                    if (!marco || marco->isHidden()) return;  // the frame itself is closing
+                    if (contenido) {
+                        if (!contenido->isHidden()) return;  // it refused to close
+                        // Taken out first so that closing the frame does not ask it again.
+                        marco->setWidget(nullptr);
+                    }
+                    marco->close();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> marco_;
+};
 
 struct BotonBarra {
     const char* clave;
@@ -163,6 +196,7 @@ QMdiSubWindow* frmPrincipal::agregarHija(const QString& nombre, QWidget* ventana
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sw = mdi_->addSubWindow(ventana);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->installEventFilter(new CierreDeHija(sw));
     hijas_.insert(nombre, sw);
     ventana->show();
     sw->show();

@@ -7,6 +7,7 @@
 #include "login/frmPrincipal.h"
 #include "support/seam_recorder.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <algorithm>
 #include <QLabel>
@@ -184,6 +185,73 @@ TEST_F(PrincipalTest, ToolbarButtonsMatchTheirEntries) {
     EXPECT_FALSE(w->boton("tb_AprobSI")->isVisible());
     EXPECT_TRUE(w->boton("tb_changeuser")->isEnabled());
     EXPECT_TRUE(w->boton("tb_Salir")->isEnabled());
+}
+
+// Runs the queued calls and the deletions they cause.
+void procesar() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A child window that may refuse to close, as an editor with changes does.
+struct Respuestas {
+    bool permitir = false;
+    int preguntas = 0;
+};
+class Reacia : public QWidget {
+public:
+    explicit Reacia(Respuestas& r) : r_(r) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++r_.preguntas;
+        if (r_.permitir) e->accept(); else e->ignore();
+    }
+
+private:
+    Respuestas& r_;
+};
+
+TEST_F(PrincipalTest, ClosingTheContentClosesItsFrameAndLeavesTheWindowList) {
+    RegistrarVentana("mnu_NI", [] { auto* v = new QWidget; v->setWindowTitle("Notas de Ingreso"); return v; });
+    Respuestas respuestas;
+    RegistrarVentana("mnu_NS", [&] { auto* v = new Reacia(respuestas); v->setWindowTitle("Notas de Salida"); return v; });
+    w->abrir("mnu_NI");
+    w->abrir("mnu_NS");
+    ASSERT_EQ(w->area()->subWindowList().size(), 2);
+    QMenu* ventana = w->menu("mnuVentana");
+    auto listadas = [&] {
+        emit ventana->aboutToShow();
+        QStringList t;
+        for (QAction* a : ventana->actions())
+            if (a->text().startsWith('&')) t << a->text();
+        return t;
+    };
+    EXPECT_EQ(listadas(), QStringList({"&1 Notas de Ingreso", "&2 Notas de Salida"}));
+
+    // The content closes itself: its frame goes with it.
+    w->hija("mnu_NI")->close();
+    procesar();
+    EXPECT_EQ(w->area()->subWindowList().size(), 1);
+    EXPECT_EQ(w->hija("mnu_NI"), nullptr);
+    EXPECT_EQ(listadas(), QStringList({"&1 Notas de Salida"}));
+
+    // A content that refuses keeps its frame; once it agrees, it is asked once.
+    w->hija("mnu_NS")->close();
+    procesar();
+    EXPECT_EQ(w->area()->subWindowList().size(), 1);
+    EXPECT_FALSE(w->area()->subWindowList().first()->isHidden());
+    respuestas.permitir = true;
+    respuestas.preguntas = 0;
+    w->hija("mnu_NS")->close();
+    procesar();
+    EXPECT_EQ(respuestas.preguntas, 1);
+    EXPECT_TRUE(w->area()->subWindowList().isEmpty());
+    EXPECT_TRUE(listadas().isEmpty());
+    RegistrarVentana("mnu_NI", {});
+    RegistrarVentana("mnu_NS", {});
 }
 
 TEST_F(PrincipalTest, EntriesWithoutWindowAndApproveButtonShowNothing) {

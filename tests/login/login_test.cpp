@@ -319,10 +319,23 @@ TEST_F(LoginTest, MinimumStockWindowListsArticlesBelowTheirMinimum) {
     QStringList fila;
     for (int c = 0; c < 5; ++c) fila << w->lvwDatos->texto(0, c);
     EXPECT_EQ(fila, QStringList({"000010", "01.1", "ACEITE VEGETAL", "10", "2.5"}));
-    // "&Cerrar" closes it; a second alert is not opened by a change of user.
+    // "&Cerrar" and Escape close the whole child window, frame included.
     w->cmdCerrar->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_EQ(p->hija("frmStockMinimo"), nullptr);
+    EXPECT_TRUE(p->area()->subWindowList().isEmpty());
+    p->abrirStockMinimo();
+    ASSERT_EQ(p->area()->subWindowList().size(), 1);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(p->hija("frmStockMinimo"), &escape);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(p->area()->subWindowList().isEmpty());
 }
 
 TEST_F(LoginTest, MinimumStockErrorShowsTheProblem) {
