@@ -87,6 +87,12 @@ frmLogin* frmLogin::mostrar(QWidget* sobre) {
         d = new frmLogin(sobre);
         d->setAttribute(Qt::WA_DeleteOnClose);
     }
+    // Over the main window it is modal: the session behind it waits.
+    const Qt::WindowModality modalidad = sobre ? Qt::ApplicationModal : Qt::NonModal;
+    if (d->windowModality() != modalidad) {
+        d->hide();
+        d->setWindowModality(modalidad);
+    }
     d->show();
     d->raise();
     d->activateWindow();

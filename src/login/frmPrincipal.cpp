@@ -205,6 +205,7 @@ QMdiSubWindow* frmPrincipal::agregarHija(const QString& nombre, QWidget* ventana
 }
 
 void frmPrincipal::abrir(const QString& entrada) {
+    if (bloqueada_) return;
     try {
         if (entrada == QLatin1String("mnuSalir")) return finalizarAplicacion();
         if (entrada == QLatin1String("mnuContenido")) return mostrarAyuda();
@@ -229,6 +230,7 @@ void frmPrincipal::abrir(const QString& entrada) {
 }
 
 void frmPrincipal::pulsarBoton(const QString& clave) {
+    if (bloqueada_) return;
     try {
         if (clave == QLatin1String("tb_Salir")) return finalizarAplicacion();
         if (clave == QLatin1String("tb_changeuser")) return cambiarUsuario();
@@ -252,7 +254,24 @@ void frmPrincipal::mostrarAcercaDe() {
     MostrarModal(&dlg);
 }
 
-void frmPrincipal::cambiarUsuario() { frmLogin::mostrar(this); }
+void frmPrincipal::cambiarUsuario() {
+    // Nothing of the previous user's session is usable until the dialog ends:
+    // a login reloads the rights, a cancel gives the session back.
+    frmLogin* d = frmLogin::mostrar(this);
+    bloquear(true);
+    connect(d, &QDialog::finished, this, &frmPrincipal::desbloquear, Qt::UniqueConnection);
+}
+
+void frmPrincipal::bloquear(bool si) {
+    bloqueada_ = si;
+    menuBar()->setEnabled(!si);
+    barra_->setEnabled(!si);
+    mdi_->setEnabled(!si);
+}
+
+void frmPrincipal::desbloquear() {
+    if (g_principal == this) bloquear(false);  // not while being destroyed
+}
 
 void frmPrincipal::abrirStockMinimo() {
     if (QWidget* w = frmStockMinimo::crear()) agregarHija(QStringLiteral("frmStockMinimo"), w);

@@ -48,7 +48,10 @@ public:
     // "&Contenido": the system has no help file.
     void mostrarAyuda();
     void mostrarAcercaDe();
+    // Shows the login dialog, modal, with the menus, toolbar and child windows
+    // disabled until it ends.
     void cambiarUsuario();
+    bool bloqueada() const { return bloqueada_; }
     void abrirStockMinimo();
 
     // Ends the application at once, closing every window without asking.
@@ -66,6 +69,8 @@ private:
     void crearBarraEstado();
     void llenarMenuVentana();
     void mosaico(bool horizontal);
+    void bloquear(bool si);
+    void desbloquear();
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* barra_ = nullptr;
@@ -79,4 +84,5 @@ private:
     QHash<QString, QPointer<QMdiSubWindow>> hijas_;
     QList<QAction*> listaVentanas_;
     bool cargada_ = false;
+    bool bloqueada_ = false;
 };

@@ -16,7 +16,10 @@
 #include "widgets/reportlist.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QFile>
 #include <QKeyEvent>
@@ -234,15 +237,29 @@ TEST_F(LoginTest, ChangeOfUserReloadsRightsAndKeepsWindowsOpen) {
     p->agregarHija("prueba", abierta);
     const int hijas = int(p->area()->subWindowList().size());
 
-    // Cancelled: the current user stays logged in and nothing ends.
+    // While the dialog is up nothing of the main window can be used.
+    auto usable = [p] {
+        return p->menuBar()->isEnabled() && p->findChild<QToolBar*>("Toolbar1")->isEnabled() &&
+               p->area()->isEnabled();
+    };
+    ASSERT_TRUE(usable());
     p->pulsarBoton("tb_changeuser");
     ASSERT_NE(frmLogin::instancia(), nullptr);
     EXPECT_TRUE(frmLogin::instancia()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), frmLogin::instancia());
+    EXPECT_FALSE(usable());
+    p->abrir("mnuAcercaDe");
+    p->pulsarBoton("tb_Salir");
+    EXPECT_TRUE(rec.modals.empty());
+    EXPECT_EQ(finales, 0);
+    // Cancelled: the current user stays logged in, with the window usable again.
     frmLogin::instancia()->cancelar();
     EXPECT_EQ(finales, 0);
     EXPECT_EQ(gsPersonalId, "000002");
+    EXPECT_TRUE(usable());
 
     p->pulsarBoton("tb_changeuser");
+    EXPECT_FALSE(usable());
     frmLogin::instancia()->txtusuario->setText("admin");
     frmLogin::instancia()->txtpassword->setText("Adm1n-clave");
     ASSERT_TRUE(frmLogin::instancia()->aceptar());
@@ -253,6 +270,8 @@ TEST_F(LoginTest, ChangeOfUserReloadsRightsAndKeepsWindowsOpen) {
     EXPECT_TRUE(p->accion("mnu_seguridad")->isEnabled());
     EXPECT_EQ(p->area()->subWindowList().size(), hijas);
     EXPECT_EQ(p->hija("prueba"), abierta);
+    EXPECT_TRUE(usable());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(LoginTest, EnterMovesToPasswordThenLogsInOnceAndEscapeCancels) {
