@@ -24,6 +24,7 @@
 namespace {
 frmPrincipal* g_principal = nullptr;
 const char* const kHabilitada = "habilitada";
+const int kSegundosAviso = 5;  // how long a status bar notice stays
 std::function<void()> g_finalizador;
 
 // The one closing rule of child windows: when the content closes itself
@@ -223,7 +224,9 @@ void frmPrincipal::abrir(const QString& entrada) {
             if (QWidget* w = crear()) agregarHija(entrada, w);
             return;
         }
-        if (AccionMenu accion = AccionRegistrada(entrada)) accion(this);
+        if (AccionMenu accion = AccionRegistrada(entrada)) return accion(this);
+        // An entry whose window is not built yet says so instead of doing nothing.
+        statusBar()->showMessage(QStringLiteral("Opción aún no disponible."), kSegundosAviso * 1000);
     } catch (const std::exception& ex) {
         MsgInfo(QString::fromUtf8(ex.what()));
     }

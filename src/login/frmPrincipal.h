@@ -36,7 +36,8 @@ public:
     QLabel* panelHora() const { return hora_; }
 
     // Opens what the entry names: a child window once (brought forward when
-    // already open) or its registered action; nothing when none is registered.
+    // already open) or its registered action; with none registered the status
+    // bar says the option is not available yet.
     void abrir(const QString& entrada);
     // Puts a window in the frame as a child that exists once under this name.
     QMdiSubWindow* agregarHija(const QString& nombre, QWidget* ventana);

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -254,13 +255,27 @@ TEST_F(PrincipalTest, ClosingTheContentClosesItsFrameAndLeavesTheWindowList) {
     RegistrarVentana("mnu_NS", {});
 }
 
-TEST_F(PrincipalTest, EntriesWithoutWindowAndApproveButtonShowNothing) {
-    w->accion("mnu_articulo")->trigger();
-    w->pulsarBoton("tb_AprobSI");
+TEST_F(PrincipalTest, EntriesWithoutWindowSayTheyAreNotAvailableYet) {
+    const QString aviso = QStringLiteral("Opción aún no disponible.");
+    for (const char* entrada : {"mnu_articulo", "mnuInfKardex", "mnu_usuario", "mnuaplicardscto"}) {
+        w->statusBar()->clearMessage();
+        w->accion(entrada)->trigger();
+        EXPECT_EQ(w->statusBar()->currentMessage(), aviso) << entrada;
+    }
+    w->statusBar()->clearMessage();
+    w->pulsarBoton("tb_N_I");  // a button says what its entry says
+    EXPECT_EQ(w->statusBar()->currentMessage(), aviso);
+    // Entries that do something of their own, and the spacer, say nothing.
+    w->statusBar()->clearMessage();
     w->pulsarBoton("REIs");
-    EXPECT_TRUE(w->area()->subWindowList().isEmpty());
+    w->accion("mnuCascada")->trigger();
+    RegistrarVentana("mnu_marca", [] { return new QWidget; });
+    w->accion("mnu_marca")->trigger();
+    EXPECT_EQ(w->statusBar()->currentMessage(), QString());
+    EXPECT_EQ(w->area()->subWindowList().size(), 1);
     EXPECT_TRUE(rec.shown.empty());
     EXPECT_TRUE(rec.modals.empty());
+    RegistrarVentana("mnu_marca", {});
 }
 
 TEST_F(PrincipalTest, RegisteredActionErrorIsShownAndToolbarErrorIgnored) {
