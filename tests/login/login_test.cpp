@@ -265,7 +265,7 @@ TEST_F(LoginTest, ChangeOfUserReloadsRightsAndKeepsWindowsOpen) {
     ASSERT_TRUE(frmLogin::instancia()->aceptar());
     EXPECT_EQ(frmPrincipal::instancia(), p);
     EXPECT_EQ(gsPersonalId, "000001");
-    EXPECT_TRUE(p->windowTitle().startsWith("Kordalmen - Usuario : SISTEMA ADMINISTRADOR DEL"));
+    EXPECT_TRUE(p->windowTitle().startsWith("Kordalmen - Usuario : ADMINISTRADOR DEL SISTEMA - "));
     EXPECT_TRUE(p->accion("mnu_NI")->isEnabled());
     EXPECT_TRUE(p->accion("mnu_seguridad")->isEnabled());
     EXPECT_EQ(p->area()->subWindowList().size(), hijas);
