@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QRegularExpression>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -324,8 +325,10 @@ TEST_F(LoginTest, MinimumStockWindowNeverShowsOnAnEmptyList) {
 TEST_F(LoginTest, MinimumStockWindowListsArticlesBelowTheirMinimum) {
     ejecutar("INSERT INTO Articulo (cCodArtic, vDscartic, cCodCatal) VALUES "
              "('000010', 'ACEITE VEGETAL', '01.1'), ('000011', 'AZUCAR RUBIA', '01.2'), ('000012', 'SAL', '01.3')");
+    ejecutar("INSERT INTO Almacen (cCodAlmac, vDscAlmac) VALUES ('02', 'ALMACEN NORTE')");
     ejecutar("INSERT INTO ArticuloAlmacen (cCodArtic, cCodAlmac, nStockAl, nStockmin) VALUES "
-             "('000010', '01', 2.5, 10), ('000011', '01', 20, 10), ('000012', '01', 5, 5)");
+             "('000010', '01', 2.5, 10), ('000010', '02', 1250, 12000.5), ('000011', '01', 20, 10), "
+             "('000012', '01', 5, 5)");
     ASSERT_TRUE(entrar("ana", "s3creta"));
     frmPrincipal* p = frmPrincipal::instancia();
     auto* w = qobject_cast<frmStockMinimo*>(p->hija("frmStockMinimo"));
@@ -333,11 +336,30 @@ TEST_F(LoginTest, MinimumStockWindowListsArticlesBelowTheirMinimum) {
     EXPECT_EQ(w->windowTitle(), "Stock Mínimo");
     QStringList titulos;
     for (int c = 0; c < w->lvwDatos->columnCount(); ++c) titulos << w->lvwDatos->headerItem()->text(c);
-    EXPECT_EQ(titulos, QStringList({"Cód. Artículo", "Cód. Catálogo", "Descripción", "Stock Mínimo", "Stock Actual"}));
-    ASSERT_EQ(w->lvwDatos->filas(), 1);
-    QStringList fila;
-    for (int c = 0; c < 5; ++c) fila << w->lvwDatos->texto(0, c);
-    EXPECT_EQ(fila, QStringList({"000010", "01.1", "ACEITE VEGETAL", "10", "2.5"}));
+    EXPECT_EQ(titulos, QStringList({"Cód. Artículo", "Cód. Catálogo", "Descripción", "Almacén", "Stock Mínimo",
+                                    "Stock Actual"}));
+    // One row per warehouse below its minimum, the quantities grouped by thousands.
+    auto filas = [w] {
+        QStringList t;
+        for (int r = 0; r < w->lvwDatos->filas(); ++r) {
+            QStringList fila;
+            for (int c = 0; c < 6; ++c) fila << w->lvwDatos->texto(r, c);
+            t << fila.join('|');
+        }
+        return t;
+    };
+    EXPECT_EQ(filas(), QStringList({"000010|01.1|ACEITE VEGETAL|01|10.00|2.50",
+                                    "000010|01.1|ACEITE VEGETAL|02|12,000.50|1,250.00"}));
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(bool(w->lvwDatos->topLevelItem(0)->textAlignment(c) & Qt::AlignRight), c >= 4) << c;
+    // A header click sorts by value (the first click descending), the next one back.
+    ReiniciarSentidoOrdenListas();
+    emit w->lvwDatos->header()->sectionClicked(5);
+    EXPECT_EQ(w->lvwDatos->texto(0, 5), "1,250.00");
+    emit w->lvwDatos->header()->sectionClicked(5);
+    EXPECT_EQ(w->lvwDatos->texto(0, 5), "2.50");
+    emit w->lvwDatos->header()->sectionClicked(3);
+    EXPECT_EQ(w->lvwDatos->texto(0, 3), "02");
     // "&Cerrar" and Escape close the whole child window, frame included.
     w->cmdCerrar->click();
     for (int i = 0; i < 3; ++i) {
