@@ -151,7 +151,7 @@ void frmLogin::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && e->modifiers() == Qt::NoModifier && focusWidget() == txtusuario) {
+    if (enter && focusWidget() == txtusuario) {
         txtpassword->setFocus();
         return;
     }

@@ -281,6 +281,11 @@ TEST_F(LoginTest, EnterMovesToPasswordThenLogsInOnceAndEscapeCancels) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(d->txtusuario, &enter);
     EXPECT_EQ(d->focusWidget(), d->txtpassword);
+    // The keypad's Enter does the same.
+    d->txtusuario->setFocus();
+    QKeyEvent teclado(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::sendEvent(d->txtusuario, &teclado);
+    EXPECT_EQ(d->focusWidget(), d->txtpassword);
     EXPECT_TRUE(rec.shown.empty());
     d->txtpassword->setText("mala");
     rec.answer(MsgAnswer::Ok);
