@@ -52,7 +52,6 @@ public:
     // Shows the login dialog, modal, with the menus, toolbar and child windows
     // disabled until it ends.
     void cambiarUsuario();
-    bool bloqueada() const { return bloqueada_; }
     void abrirStockMinimo();
 
     // Ends the application at once, closing every window without asking.
