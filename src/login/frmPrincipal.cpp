@@ -4,12 +4,17 @@
 #include "EntradasMenu.h"
 #include "frmAcercaDe.h"
 #include "frmLogin.h"
+#include "MedidasVentana.h"
 #include "frmStockMinimo.h"
+
+#include "core/config.h"
+#include "core/globals.h"
 
 #include "core/seams.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,11 +38,14 @@ std::function<void()> g_finalizador;
 // close keeps its frame.
 class CierreDeHija : public QObject {
 public:
-    explicit CierreDeHija(QMdiSubWindow* marco) : QObject(marco), marco_(marco) {}
+    // |alCerrar| runs when a close is asked, while the content is still whole.
+    CierreDeHija(QMdiSubWindow* marco, std::function<void()> alCerrar)
+        : QObject(marco), marco_(marco), alCerrar_(std::move(alCerrar)) {}
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* e) override {
         if (e->type() == QEvent::Close) {
+            if (alCerrar_) alCerrar_();
             QPointer<QWidget> contenido = qobject_cast<QWidget*>(objeto);
             QMetaObject::invokeMethod(
                 marco_,
@@ -57,7 +65,18 @@ protected:
 
 private:
     QPointer<QMdiSubWindow> marco_;
+    std::function<void()> alCerrar_;
 };
+
+// The lists of a window, in the order they were made.
+QList<QHeaderView*> encabezados(QWidget* ventana) {
+    QList<QHeaderView*> lista;
+    for (QHeaderView* h : ventana->findChildren<QHeaderView*>())
+        if (h->orientation() == Qt::Horizontal) lista << h;
+    return lista;
+}
+
+const QString kSeccionVentanas = QStringLiteral("VENTANAS");
 
 struct BotonBarra {
     const char* clave;
@@ -197,12 +216,38 @@ QMdiSubWindow* frmPrincipal::agregarHija(const QString& nombre, QWidget* ventana
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sw = mdi_->addSubWindow(ventana);
     sw->setAttribute(Qt::WA_DeleteOnClose);
-    ventana->installEventFilter(new CierreDeHija(sw));
+    ventana->installEventFilter(new CierreDeHija(sw, [nombre, sw = QPointer<QMdiSubWindow>(sw), ventana] {
+        if (sw) guardarMedidas(nombre, *sw, *ventana);
+    }));
     hijas_.insert(nombre, sw);
     ventana->show();
     sw->show();
+    restaurarMedidas(nombre, *sw, *ventana);
     mdi_->setActiveSubWindow(sw);
     return sw;
+}
+
+void frmPrincipal::guardarMedidas(const QString& nombre, const QMdiSubWindow& marco, QWidget& ventana) {
+    if (marco.isMinimized() || marco.isMaximized()) return;  // only a normal frame's size is kept
+    MedidasVentana m;
+    m.marco = marco.geometry();
+    for (QHeaderView* h : encabezados(&ventana)) {
+        QList<int> anchos;
+        for (int c = 0; c < h->count(); ++c) anchos << h->sectionSize(c);
+        m.columnas << anchos;
+    }
+    EscribirConfig(kSeccionVentanas, MedidasVentana::clave(gsUsuario, nombre), gsArchivoCfg, m.texto());
+}
+
+void frmPrincipal::restaurarMedidas(const QString& nombre, QMdiSubWindow& marco, QWidget& ventana) {
+    MedidasVentana m;
+    if (!MedidasVentana::leer(LeerConfig(kSeccionVentanas, MedidasVentana::clave(gsUsuario, nombre), gsArchivoCfg), m))
+        return;
+    marco.setGeometry(m.marco);
+    const QList<QHeaderView*> listas = encabezados(&ventana);
+    for (qsizetype i = 0; i < listas.size() && i < m.columnas.size(); ++i)
+        for (int c = 0; c < listas[i]->count() && c < m.columnas[i].size(); ++c)
+            listas[i]->resizeSection(c, m.columnas[i][c]);
 }
 
 void frmPrincipal::abrir(const QString& entrada) {

@@ -39,7 +39,8 @@ public:
     // already open) or its registered action; with none registered the status
     // bar says the option is not available yet.
     void abrir(const QString& entrada);
-    // Puts a window in the frame as a child that exists once under this name.
+    // Puts a window in the frame as a child that exists once under this name,
+    // with the size and list column widths the user left it with last time.
     QMdiSubWindow* agregarHija(const QString& nombre, QWidget* ventana);
     QWidget* hija(const QString& nombre) const;
 
@@ -70,6 +71,8 @@ private:
     void llenarMenuVentana();
     void mosaico(bool horizontal);
     void bloquear(bool si);
+    static void guardarMedidas(const QString& nombre, const QMdiSubWindow& marco, QWidget& ventana);
+    static void restaurarMedidas(const QString& nombre, QMdiSubWindow& marco, QWidget& ventana);
     void desbloquear();
 
     QMdiArea* mdi_ = nullptr;

@@ -4,6 +4,7 @@
 #include "login/Derechos.h"
 #include "login/EntradasMenu.h"
 #include "login/Habilita_menu.h"
+#include "login/MedidasVentana.h"
 #include "login/frmPrincipal.h"
 #include "support/seam_recorder.h"
 
@@ -358,6 +359,31 @@ TEST_F(PrincipalTest, RightsKeepHiddenEntriesHiddenAndLeaveOthersAlone) {
     EXPECT_TRUE(w->accion("mnu_atributos")->isEnabled());
     EXPECT_TRUE(w->accion("mnu_inf_ventasz")->isEnabled());
     EXPECT_FALSE(w->boton("tb_O_C")->isEnabled());
+}
+
+// --- what is remembered of a child window ---
+
+TEST(MedidasVentana, TextRoundTripAndRefusedLines) {
+    MedidasVentana m;
+    m.marco = QRect(10, -5, 500, 260);
+    m.columnas = {{80, 120, 0}, {45}};
+    EXPECT_EQ(m.texto(), "10,-5,500,260|80,120,0|45");
+    MedidasVentana leida;
+    ASSERT_TRUE(MedidasVentana::leer(m.texto(), leida));
+    EXPECT_EQ(leida.marco, m.marco);
+    EXPECT_EQ(leida.columnas, m.columnas);
+    ASSERT_TRUE(MedidasVentana::leer("0,0,300,200", leida));
+    EXPECT_TRUE(leida.columnas.isEmpty());
+    for (const char* malo : {"", "1,2,3", "0,0,300,200,1", "0,0,39,200", "0,0,300,10", "a,0,300,200",
+                             "0,0,300,200|80,x", "0,0,300,200|-4", "0,0,300,200|"}) {
+        EXPECT_FALSE(MedidasVentana::leer(malo, leida)) << malo;
+        EXPECT_TRUE(leida.marco.isNull()) << malo;
+    }
+    // One key per user, whatever the case of the login; no user name can break a line.
+    EXPECT_EQ(MedidasVentana::clave("Ana", "frmStockMinimo"), MedidasVentana::clave("ANA ", "frmStockMinimo"));
+    EXPECT_NE(MedidasVentana::clave("ana", "frmStockMinimo"), MedidasVentana::clave("admin", "frmStockMinimo"));
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]+\\.frmStockMinimo$")
+                    .match(MedidasVentana::clave("x]=\n[y", "frmStockMinimo")).hasMatch());
 }
 
 }  // namespace

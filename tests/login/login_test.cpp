@@ -384,6 +384,66 @@ TEST_F(LoginTest, MinimumStockWindowListsArticlesBelowTheirMinimum) {
     EXPECT_TRUE(p->area()->subWindowList().isEmpty());
 }
 
+// Each user finds a child window with the size and column widths left last time.
+TEST_F(LoginTest, ChildWindowSizeAndColumnsAreRememberedPerUser) {
+    ejecutar("INSERT INTO Articulo (cCodArtic, vDscartic, cCodCatal) VALUES ('000010', 'ACEITE VEGETAL', '01.1')");
+    ejecutar("INSERT INTO ArticuloAlmacen (cCodArtic, cCodAlmac, nStockAl, nStockmin) VALUES ('000010', '01', 2, 10)");
+    auto procesar = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    auto marco = [] { return frmPrincipal::instancia()->area()->subWindowList().first(); };
+    auto lista = [] {
+        return qobject_cast<frmStockMinimo*>(frmPrincipal::instancia()->hija("frmStockMinimo"))->lvwDatos;
+    };
+    ASSERT_TRUE(entrar("ana", "s3creta"));
+    frmPrincipal* p = frmPrincipal::instancia();
+    ASSERT_EQ(p->area()->subWindowList().size(), 1);
+    const QRect inicial = marco()->geometry();
+    const int anchoInicial = lista()->columnWidth(2);
+    const QRect deAna(15, 25, 430, 210);
+    marco()->setGeometry(deAna);
+    lista()->setColumnWidth(2, 77);
+    lista()->setColumnWidth(5, 33);
+    qobject_cast<frmStockMinimo*>(p->hija("frmStockMinimo"))->cmdCerrar->click();
+    procesar();
+    ASSERT_TRUE(p->area()->subWindowList().isEmpty());
+
+    auto abrir = [&] {
+        p->abrirStockMinimo();
+        return p->area()->subWindowList().size() == 1;
+    };
+    auto cerrarMarco = [&] {
+        marco()->close();
+        procesar();
+    };
+    auto cambiar = [&](const char* usuario, const char* pase) {
+        p->pulsarBoton("tb_changeuser");
+        frmLogin::instancia()->txtusuario->setText(usuario);
+        frmLogin::instancia()->txtpassword->setText(pase);
+        return frmLogin::instancia()->aceptar();
+    };
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(marco()->geometry(), deAna);
+    EXPECT_EQ(lista()->columnWidth(2), 77);
+    EXPECT_EQ(lista()->columnWidth(5), 33);
+    cerrarMarco();  // closing the frame keeps them as well
+
+    // Another user gets the defaults, not ana's.
+    ASSERT_TRUE(cambiar("admin", "Adm1n-clave"));
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(marco()->size(), inicial.size());
+    EXPECT_EQ(lista()->columnWidth(2), anchoInicial);
+    cerrarMarco();
+
+    ASSERT_TRUE(cambiar("ANA", "s3creta"));
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(marco()->geometry(), deAna);
+    EXPECT_EQ(lista()->columnWidth(2), 77);
+}
+
 TEST_F(LoginTest, MinimumStockErrorShowsTheProblem) {
     ejecutar("DROP TABLE ArticuloAlmacen");
     rec.strict = false;
