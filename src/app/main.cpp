@@ -1,5 +1,6 @@
 // The desktop program's entry point: start-up on the application folder
 // (--home DIR, KORDALMEN_HOME, or the executable's folder), then the windows.
+#include "core/icono.h"
 #include "core/idioma.h"
 #include "core/inicio.h"
 #include "handover.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     CargarTraduccionesQt(app);         // Qt's standard buttons in Spanish
+    QApplication::setWindowIcon(IconoKordalmen());
     engine::registerAllProcedures();   // the embedded server's procedures
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;

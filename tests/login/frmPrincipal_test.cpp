@@ -1,5 +1,6 @@
 // The main window's menus, toolbar, status bar, child windows and ending,
 // headless and without a database.
+#include "core/icono.h"
 #include "login/AperturasMenu.h"
 #include "login/Derechos.h"
 #include "login/EntradasMenu.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <algorithm>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -300,9 +302,11 @@ TEST_F(PrincipalTest, HelpMessageAndAboutWindow) {
     EXPECT_EQ(rec.shown[0].title, "Kordalmen - Usuario : ANA - Estación Nº 3");
 
     QStringList textos;
+    QImage imagen;
     rec.onModal([&](QDialog* d) {
         textos << d->windowTitle();
         for (auto* l : d->findChildren<QLabel*>()) textos << l->text();
+        if (auto* pic = d->findChild<QLabel*>("picIcon")) imagen = pic->pixmap().toImage();
         return int(QDialog::Accepted);
     });
     w->accion("mnuAcercaDe")->trigger();
@@ -310,6 +314,8 @@ TEST_F(PrincipalTest, HelpMessageAndAboutWindow) {
     EXPECT_EQ(rec.modals[0], "frmAcercaDe");
     EXPECT_TRUE(textos.contains("Acerca de ..."));
     EXPECT_TRUE(textos.contains("Kordalmen"));
+    // The picture is the program's own icon.
+    EXPECT_EQ(imagen, IconoKordalmen().pixmap(48, 48).toImage());
     EXPECT_TRUE(textos.contains(QStringLiteral(" Versión %1.%2.%3").arg(KDM_VERSION_MAJOR).arg(KDM_VERSION_MINOR).arg(KDM_VERSION_PATCH)));
 }
 
