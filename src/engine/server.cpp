@@ -28,7 +28,8 @@ sqlite3* openConnection(const ServerState& st, bool create) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, st.options.busyTimeoutMs);
     try {
-        storage::exec(db, "PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL; PRAGMA recursive_triggers = OFF");
+        storage::exec(db, std::string("PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = OFF; PRAGMA synchronous = ") +
+                              (st.options.syncFull ? "FULL" : "NORMAL"));
     } catch (...) {
         sqlite3_close_v2(db);
         throw;

@@ -26,6 +26,9 @@ struct OpenOptions {
     bool create = false;          // create the file when missing (empty: createSchema fills it)
     int busyTimeoutMs = 60000;
     Database database = Database::Main;
+    // A commit returns once it is on disk (SQLite synchronous=FULL), so a power
+    // loss keeps every acknowledged transaction; false (NORMAL) only to measure the cost.
+    bool syncFull = true;
 };
 
 class Server {

@@ -32,12 +32,15 @@ bool vigente(const Value& validez) {
 // usp_usuarioacceso @Usuario, @Pase: one row (Personal_Id, usuario) when the
 // name exists, the password matches its salted hash and Validez has not
 // passed; no row otherwise. The values arrive as parameters, never as SQL.
+// Every call verifies at least one hash, whether the name exists or not.
 void usuarioAcceso(ProcContext& ctx) {
     const std::string usuario = ctx.arg(0).asText();
     const std::string pase = ctx.arg(1).asText();
     ResultSet candidatos = ctx.query(kSqlUsuarioPorNombre, {{"@Usuario", Value(usuario)}});
     ResultSet salida;
     salida.columns = {{"Personal_Id", SqlType{"char", 6}}, {"usuario", SqlType{"varchar", 15}}};
+    // a missing name runs the same verification, so the time does not tell which names exist
+    if (candidatos.rows.empty()) verifyWithoutUser(pase);
     for (const auto& fila : candidatos.rows) {
         if (fila.size() < 4) continue;
         if (!verifyPassword(fila[2].asText(), pase)) continue;

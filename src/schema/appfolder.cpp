@@ -1,11 +1,13 @@
 #include "appfolder.h"
 
+#include "password.h"
 #include "schema.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -34,7 +36,7 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Creates an empty file readable by its owner only; fails if it exists.
+// Creates a file readable by its owner only, on disk before it returns; fails if it exists.
 void createPrivateFile(const std::string& path, const std::string& content) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     if (fd < 0) throw AppFolderError("No se puede crear " + path + ": " + std::strerror(errno));
@@ -48,8 +50,47 @@ void createPrivateFile(const std::string& path, const std::string& content) {
         }
         done += size_t(n);
     }
-    if (::close(fd) != 0) throw AppFolderError("No se puede escribir " + path + ": " + std::strerror(errno));
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        throw AppFolderError("No se puede escribir " + path + ": " + std::strerror(errno));
 }
+
+// Creates a directory for its owner only (0700), whatever the umask.
+void createPrivateDir(const fs::path& path) {
+    if (::mkdir(path.c_str(), 0700) != 0)
+        throw AppFolderError("No se puede crear " + path.string() + ": " + std::strerror(errno));
+}
+
+// Puts a directory's entries (new names, renames) on disk.
+void syncDir(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void renameOrThrow(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        throw AppFolderError("No se puede mover " + from.string() + " a " + to.string() + ": " +
+                             std::strerror(errno));
+}
+
+// A new folder is built in a private directory (mode 0700) and moved into place
+// when complete. Beside the target when the target is missing or empty: one
+// rename then makes it appear whole. Inside the target when it already holds
+// other files: the pieces move in one by one, QAV.cfg last, and a building
+// directory still holding QAV.cfg marks an interrupted move.
+constexpr const char* kInsideMark = ".kordalmen-init-";
+
+std::string besideMark(const fs::path& home) { return "." + home.filename().string() + ".kordalmen-init-"; }
+
+fs::path makeBuildDir(const fs::path& where, const std::string& mark) {
+    std::string pattern = (where / (mark + "XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throw AppFolderError("No se puede crear una carpeta en " + where.string() + ": " + std::strerror(errno));
+    return pattern;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 std::string qavContent(const std::string& home) {
     std::string s;
@@ -86,6 +127,44 @@ void createDatabase(const std::string& path, Database which, const std::string& 
     if (which == Database::Main) createAdministrator(*session, adminLogin, adminPassword);
 }
 
+constexpr const char* kConfigFile = "QAV.cfg";
+
+// The database files of a folder, by name.
+std::array<std::string, 2> databaseFiles() {
+    return {fs::path(embeddedDatabasePath("", kMainCatalogue)).filename().string(),
+            fs::path(embeddedDatabasePath("", kCardsCatalogue)).filename().string()};
+}
+
+// Undoes a build inside home that did not finish: when its QAV.cfg had not
+// moved yet, the database files already moved out of it are taken back out of
+// home; then the build directory goes.
+void dropInterruptedBuild(const fs::path& home, const fs::path& build) {
+    std::error_code ec;
+    if (fs::exists(build / kConfigFile, ec) && !fs::exists(home / kConfigFile, ec)) {
+        for (const std::string& name : databaseFiles())
+            if (!fs::exists(build / name, ec)) removeDatabaseFiles((home / name).string());
+        if (!fs::exists(build / "Temp", ec) && fs::is_empty(home / "Temp", ec)) fs::remove(home / "Temp", ec);
+    }
+    fs::remove_all(build, ec);
+}
+
+void dropInterruptedBuilds(const fs::path& home) {
+    std::error_code ec;
+    std::vector<fs::path> builds;
+    for (const auto& entry : fs::directory_iterator(home, ec))
+        if (startsWith(entry.path().filename().string(), kInsideMark)) builds.push_back(entry.path());
+    for (const fs::path& b : builds) dropInterruptedBuild(home, b);
+}
+
+// A build beside home left by a killed init never became home: it only goes.
+void dropBuildsBeside(const fs::path& home) {
+    std::error_code ec;
+    std::vector<fs::path> builds;
+    for (const auto& entry : fs::directory_iterator(home.parent_path(), ec))
+        if (startsWith(entry.path().filename().string(), besideMark(home))) builds.push_back(entry.path());
+    for (const fs::path& b : builds) fs::remove_all(b, ec);
+}
+
 }  // namespace
 
 bool isEmbeddedDataSource(std::string_view dataSource) {
@@ -97,38 +176,58 @@ std::string embeddedDatabasePath(const std::string& home, const std::string& cat
 }
 
 void initApplicationFolder(const std::string& home, const std::string& adminLogin,
-                           const std::string& adminPassword) {
+                           const std::string& adminPassword, const FolderFiller& fill) {
     if (home.empty()) throw AppFolderError("Falta la carpeta de la aplicación (--home DIR).");
     if (trim(adminLogin).empty()) throw AppFolderError("Falta el usuario administrador.");
     if (adminPassword.empty())
         throw AppFolderError("Falta la contraseña del administrador (--admin-password).");
     if (adminLogin.size() > 15) throw AppFolderError("El usuario administrador admite hasta 15 caracteres.");
+    const std::string problem = passwordProblem(adminPassword, adminLogin);
+    if (!problem.empty()) throw AppFolderError(problem);
 
     std::error_code ec;
-    const std::string absHome = fs::absolute(home, ec).lexically_normal().string();
-    const std::string cfg = (fs::path(absHome) / "QAV.cfg").string();
-    const std::string mainDb = embeddedDatabasePath(absHome, kMainCatalogue);
-    const std::string cardsDb = embeddedDatabasePath(absHome, kCardsCatalogue);
-    for (const std::string& p : {cfg, mainDb, cardsDb})
-        if (fs::exists(p, ec))
-            throw AppFolderError("La carpeta " + absHome + " ya es una carpeta de aplicación (" +
-                                 fs::path(p).filename().string() + " existe); no se sobrescribe.");
+    fs::path absHome = fs::absolute(home, ec).lexically_normal();
+    if (absHome.filename().empty()) absHome = absHome.parent_path();  // "app/" names the folder app
+    const fs::path parent = absHome.parent_path();
+    if (fs::is_directory(absHome, ec)) dropInterruptedBuilds(absHome);
+    const auto databases = databaseFiles();
+    for (const std::string& name : {std::string(kConfigFile), databases[0], databases[1]})
+        if (fs::exists(absHome / name, ec))
+            throw AppFolderError("La carpeta " + absHome.string() + " ya es una carpeta de aplicación (" + name +
+                                 " existe); no se sobrescribe.");
+    fs::create_directories(parent);
+    dropBuildsBeside(absHome);
 
-    const bool homeExisted = fs::exists(absHome, ec);
-    const bool tempExisted = fs::exists(fs::path(absHome) / "Temp", ec);
-    std::vector<std::string> made;
+    const bool whole = !fs::exists(absHome, ec) || fs::is_empty(absHome, ec);
+    const fs::path build = whole ? makeBuildDir(parent, besideMark(absHome)) : makeBuildDir(absHome, kInsideMark);
     try {
-        fs::create_directories(fs::path(absHome) / "Temp");
-        made.push_back(mainDb);
-        createDatabase(mainDb, Database::Main, trim(adminLogin), adminPassword);
-        made.push_back(cardsDb);
-        createDatabase(cardsDb, Database::ClientCard, "", "");
-        made.push_back(cfg);
-        createPrivateFile(cfg, qavContent(absHome));
+        createPrivateDir(build / "Temp");
+        createDatabase(embeddedDatabasePath(build.string(), kMainCatalogue), Database::Main, trim(adminLogin),
+                       adminPassword);
+        createDatabase(embeddedDatabasePath(build.string(), kCardsCatalogue), Database::ClientCard, "", "");
+        if (fill) fill(build.string());
+        createPrivateFile((build / kConfigFile).string(), qavContent(absHome.string()));
+        syncDir(build);
+        if (whole) {
+            renameOrThrow(build, absHome);  // replaces an empty directory
+            syncDir(parent);
+            return;
+        }
+        std::vector<std::string> names;  // read whole before moving: a directory changing under its reader
+        for (const auto& entry : fs::directory_iterator(build)) names.push_back(entry.path().filename().string());
+        for (const std::string& name : names) {
+            if (name == kConfigFile) continue;
+            if (name == "Temp" && fs::exists(absHome / "Temp", ec)) continue;  // the user's own Temp stays
+            renameOrThrow(build / name, absHome / name);
+        }
+        renameOrThrow(build / kConfigFile, absHome / kConfigFile);
+        syncDir(absHome);
+        fs::remove_all(build, ec);
     } catch (...) {
-        for (const std::string& p : made) removeDatabaseFiles(p);
-        if (!tempExisted) fs::remove(fs::path(absHome) / "Temp", ec);
-        if (!homeExisted) fs::remove(absHome, ec);
+        if (whole)
+            fs::remove_all(build, ec);
+        else
+            dropInterruptedBuild(absHome, build);
         throw;
     }
 }

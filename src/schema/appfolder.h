@@ -5,6 +5,7 @@
 #include "engine/registry.h"
 #include "engine/server.h"
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,16 +30,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Fills a folder under construction (given its path) before it is put in place.
+using FolderFiller = std::function<void(const std::string& folder)>;
+
 // Creates home as a ready application folder: Temp/, both database files with
 // schema and reference data, the administrator (Personal_Id "000001") and
-// QAV.cfg (mode 0600) pointing at the embedded databases. Refuses a folder that
-// already holds QAV.cfg or a database file; on any failure removes what it made.
+// QAV.cfg (mode 0600) pointing at the embedded databases; fill, when given,
+// adds data to the folder before it is put in place. The folder is built apart
+// (mode 0700) and moved in when complete, so a killed init leaves either no
+// folder or a whole one, and what it left apart never blocks the next init.
+// Refuses a folder that already holds QAV.cfg or a database file, and an
+// administrator password that breaks the password rule (passwordProblem).
 void initApplicationFolder(const std::string& home, const std::string& adminLogin,
-                           const std::string& adminPassword);
+                           const std::string& adminPassword, const FolderFiller& fill = {});
 
 // Removes what initApplicationFolder made in home (QAV.cfg, the database
-// files, an empty Temp/ and home itself when left empty): used when filling a
-// new folder fails, so that a failed demo leaves nothing half made.
+// files, an empty Temp/ and home itself when left empty), leaving the user's
+// own files.
 void removeApplicationFolder(const std::string& home);
 
 // Opens an existing embedded database and brings its schema up to date.

@@ -94,7 +94,8 @@ void ensureSchema(Session& session, Database which) {
 }
 
 void createAdministrator(Session& session, const std::string& login, const std::string& password) {
-    if (password.empty()) throw SqlError(kUserError, "La contraseña del administrador no puede estar vacía.");
+    const std::string problem = passwordProblem(password, login);
+    if (!problem.empty()) throw SqlError(kUserError, problem);
     session.beginTransaction();
     try {
         // Names, then surnames: the caption joins them as "ADMINISTRADOR DEL SISTEMA".

@@ -47,7 +47,8 @@ void migrateSchema(Session& session, const std::vector<SchemaStep>& steps);
 std::string newerSchemaMessage(int found, int known);
 
 // The first administrator (Personal_Id "000001", profile "01", every right at
-// write level). The password is stored as a salted hash, never in clear.
+// write level). The password is stored as a salted hash, never in clear; one
+// that breaks the password rule (passwordProblem) is refused with SqlError.
 void createAdministrator(Session& session, const std::string& login, const std::string& password);
 
 }  // namespace engine

@@ -103,20 +103,17 @@ int demo(const Args& a) {
     const auto scale = scaleText == "large" ? engine::demo::Scale::Large : engine::demo::Scale::Small;
     const auto started = std::chrono::steady_clock::now();
     const engine::demo::DemoLogin admin = engine::demo::demoAdministrator();
-    engine::initApplicationFolder(a.home, admin.login, admin.password);
     engine::demo::DemoSummary summary;
-    try {
+    // the demo data goes in before the folder is put in place: no half-filled folder is ever seen
+    engine::initApplicationFolder(a.home, admin.login, admin.password, [&](const std::string& folder) {
         auto mainDb = engine::openApplicationDatabase(
-            engine::embeddedDatabasePath(a.home, engine::kMainCatalogue), engine::Database::Main);
+            engine::embeddedDatabasePath(folder, engine::kMainCatalogue), engine::Database::Main);
         auto cardsDb = engine::openApplicationDatabase(
-            engine::embeddedDatabasePath(a.home, engine::kCardsCatalogue), engine::Database::ClientCard);
+            engine::embeddedDatabasePath(folder, engine::kCardsCatalogue), engine::Database::ClientCard);
         auto mainSession = mainDb->connect();
         auto cardsSession = cardsDb->connect();
         summary = engine::demo::fillDemo(*mainSession, *cardsSession, scale);
-    } catch (...) {
-        engine::removeApplicationFolder(a.home);  // no half-filled demo folder is left behind
-        throw;
-    }
+    });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("Carpeta de demostración creada en %s (escala %s, %.1f s): %d artículos, %d proveedores, "

@@ -1,11 +1,15 @@
 // The TSQL collation and tsql_* functions on a plain SQLite connection, and
 // the conversions of Value.
+#include "engine/session.h"
 #include "engine/storage/functions.h"
 #include "engine/storage/sqlite.h"
 #include "values/value.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 using namespace engine;
 
@@ -209,6 +213,36 @@ TEST(ValueConversion, FollowsSqlServer) {
     } catch (const SqlError& e) {
         EXPECT_EQ(e.number(), 245);
     }
+}
+
+}  // namespace
+
+// A database file's connections wait for the disk on every commit (FULL): an
+// acknowledged transaction survives a power loss.
+namespace {
+
+TEST(Connection, CommitsReachTheDiskBeforeReturning) {
+    const auto path = std::filesystem::temp_directory_path() / ("kdm_sync_" + std::to_string(::getpid()) + ".db");
+    struct Caso {
+        bool syncFull;
+        int level;  // PRAGMA synchronous: 1 NORMAL, 2 FULL
+    };
+    for (const Caso& c : {Caso{OpenOptions{}.syncFull, 2}, Caso{false, 1}}) {
+        ServerState st;
+        st.path = path.string();
+        st.uri = "file:" + st.path;
+        st.options.create = true;
+        st.options.syncFull = c.syncFull;
+        sqlite3* db = openConnection(st, true);
+        {
+            storage::Stmt s(db, "PRAGMA synchronous");
+            EXPECT_TRUE(s.step());
+            EXPECT_EQ(sqlite3_column_int(s.get(), 0), c.level) << c.syncFull;
+        }
+        sqlite3_close_v2(db);
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
 }
 
 }  // namespace

@@ -8,16 +8,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -114,13 +120,26 @@ TEST(Init, CreatesAReadyFolder) {
     EXPECT_EQ(count(*cards, "SELECT count(*) FROM [local] WHERE activo = 1"), 1);
 }
 
+// However the folder is written, init makes that folder and nothing beside it.
+TEST(Init, FolderNameMayEndInASlashOrGoRoundAbout) {
+    for (const char* written : {"app/", "otra/../app", "./app/."}) {
+        TempDir t;
+        engine::initApplicationFolder(t / written, "ADMIN", "clave-admin");
+        EXPECT_TRUE(fs::exists(t / "app/QAV.cfg")) << written;
+        EXPECT_EQ(engine::readIniValue(t / "app/QAV.cfg", "INICIO", "RutaBDCliente"), t / "app") << written;
+        size_t beside = 0;
+        for (const auto& e : fs::directory_iterator(t.path())) beside += e.path().filename() != "app";
+        EXPECT_EQ(beside, 0u) << written;
+    }
+}
+
 TEST(Init, RefusesAnExistingFolderAndChangesNothing) {
     TempDir t;
     const std::string home = t / "app";
-    engine::initApplicationFolder(home, "ADMIN", "primera");
+    engine::initApplicationFolder(home, "ADMIN", "primera-clave");
     const std::string cfgBefore = slurp(home + "/QAV.cfg");
     const std::string dbBefore = slurp(home + "/Kordalmen.db");
-    EXPECT_THROW(engine::initApplicationFolder(home, "ADMIN", "segunda"), engine::AppFolderError);
+    EXPECT_THROW(engine::initApplicationFolder(home, "ADMIN", "segunda-clave"), engine::AppFolderError);
     EXPECT_EQ(slurp(home + "/QAV.cfg"), cfgBefore);
     EXPECT_EQ(slurp(home + "/Kordalmen.db"), dbBefore);
 
@@ -128,7 +147,7 @@ TEST(Init, RefusesAnExistingFolderAndChangesNothing) {
     const std::string other = t / "otra";
     fs::create_directories(other);
     std::ofstream(other + "/KordalmenClientes.db") << "";
-    EXPECT_THROW(engine::initApplicationFolder(other, "ADMIN", "x"), engine::AppFolderError);
+    EXPECT_THROW(engine::initApplicationFolder(other, "ADMIN", "clave-otra"), engine::AppFolderError);
     EXPECT_FALSE(fs::exists(other + "/QAV.cfg"));
     EXPECT_FALSE(fs::exists(other + "/Kordalmen.db"));
 }
@@ -138,14 +157,14 @@ TEST(Init, RemovingAFolderTakesOnlyWhatInitMade) {
     const std::string shared = t / "compartida";
     fs::create_directories(shared);
     std::ofstream(shared + "/notas.txt") << "del usuario";
-    engine::initApplicationFolder(shared, "ADMIN", "clave");
+    engine::initApplicationFolder(shared, "ADMIN", "clave-admin");
     engine::removeApplicationFolder(shared);
     EXPECT_EQ(slurp(shared + "/notas.txt"), "del usuario");
     for (const char* f : {"QAV.cfg", "Kordalmen.db", "Kordalmen.db-wal", "KordalmenClientes.db", "Temp"})
         EXPECT_FALSE(fs::exists(shared + "/" + f)) << f;
 
     const std::string own = t / "propia";
-    engine::initApplicationFolder(own, "ADMIN", "clave");
+    engine::initApplicationFolder(own, "ADMIN", "clave-admin");
     engine::removeApplicationFolder(own);
     EXPECT_FALSE(fs::exists(own));
 }
@@ -159,7 +178,7 @@ TEST(Tool, InitNeedsAPasswordAndRefusesExistingFolders) {
 
     ToolRun first = tool("--home '" + home + "' init --admin-password 'una clave'");
     ASSERT_EQ(first.code, 0) << first.out;
-    ToolRun again = tool("--home '" + home + "' init --admin-password otra");
+    ToolRun again = tool("--home '" + home + "' init --admin-password otra-clave");
     EXPECT_EQ(again.code, 2) << again.out;
     EXPECT_NE(again.out.find("no se sobrescribe"), std::string::npos) << again.out;
     ToolRun demoOver = tool("--home '" + home + "' demo");
@@ -175,7 +194,7 @@ TEST(Tool, InitNeedsAPasswordAndRefusesExistingFolders) {
 TEST(Tool, DatabaseNewerThanTheProgramIsRefused) {
     TempDir t;
     const std::string home = t / "app";
-    engine::initApplicationFolder(home, "ADMIN", "clave");
+    engine::initApplicationFolder(home, "ADMIN", "clave-admin");
     {
         std::shared_ptr<engine::Server> m;
         auto s = openDb(home, Database::Main, m);
@@ -186,6 +205,179 @@ TEST(Tool, DatabaseNewerThanTheProgramIsRefused) {
     EXPECT_NE(shell.out.find(engine::newerSchemaMessage(999, engine::latestSchemaVersion(Database::Main))),
               std::string::npos)
         << shell.out;
+}
+
+// A complete folder or none at all: what a reader of home may find.
+void expectWholeOrAbsent(const std::string& home, const std::string& when) {
+    const bool cfg = fs::exists(home + "/QAV.cfg");
+    EXPECT_EQ(fs::exists(home + "/Kordalmen.db"), cfg) << when;
+    EXPECT_EQ(fs::exists(home + "/KordalmenClientes.db"), cfg) << when;
+    EXPECT_EQ(fs::exists(home + "/Temp"), cfg) << when;
+}
+
+// Names in dir other than the user's own files.
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// init killed (SIGKILL, no clean-up) while it fills the folder, in a new
+// folder and in one that already holds the user's files: nothing of it shows in
+// home, and the next init neither is blocked nor leaves its leftovers behind.
+TEST(Init, KilledMidWayLeavesNoFolderAndDoesNotBlockTheNext) {
+    for (const bool userFiles : {false, true}) {
+        TempDir t;
+        const std::string home = t / "app";
+        if (userFiles) {
+            fs::create_directories(home);
+            std::ofstream(home + "/notas.txt") << "del usuario";
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::initApplicationFolder(home, "ADMIN", "clave-admin", [](const std::string&) { raise(SIGKILL); });
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_FALSE(fs::exists(home + "/QAV.cfg")) << userFiles;
+        EXPECT_FALSE(fs::exists(home + "/Kordalmen.db")) << userFiles;
+        // the half-made folder is left beside a new home, inside one with the user's files
+        if (userFiles)
+            EXPECT_EQ(entries(home).size(), 2u);
+        else
+            EXPECT_EQ(entries(t.path()).size(), 1u);
+        EXPECT_EQ(fs::exists(home), userFiles);
+
+        engine::initApplicationFolder(home, "ADMIN", "clave-admin");
+        expectWholeOrAbsent(home, "after the second init");
+        EXPECT_TRUE(fs::exists(home + "/QAV.cfg"));
+        EXPECT_EQ(entries(t.path()), std::vector<std::string>{"app"}) << userFiles;
+        std::vector<std::string> expected = {"Kordalmen.db", "KordalmenClientes.db", "QAV.cfg", "Temp"};
+        if (userFiles) expected.push_back("notas.txt");
+        EXPECT_EQ(entries(home), expected) << userFiles;
+    }
+}
+
+// A kill while the pieces move into a folder holding the user's files (here
+// after the first database moved): the next init takes that database back out,
+// since QAV.cfg never arrived, and makes the folder whole.
+TEST(Init, KilledWhileMovingIntoAUsedFolderIsUndoneByTheNext) {
+    TempDir t;
+    const std::string home = t / "app";
+    fs::create_directories(home);
+    std::ofstream(home + "/notas.txt") << "del usuario";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        engine::initApplicationFolder(home, "ADMIN", "clave-admin", [&](const std::string& folder) {
+            fs::rename(fs::path(folder) / "Kordalmen.db", fs::path(home) / "Kordalmen.db");
+            std::ofstream(fs::path(folder) / "QAV.cfg") << "";
+            raise(SIGKILL);
+        });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(fs::exists(home + "/Kordalmen.db"));
+    ASSERT_FALSE(fs::exists(home + "/QAV.cfg"));
+
+    engine::initApplicationFolder(home, "JEFE", "clave-jefe");
+    EXPECT_EQ(entries(home),
+              (std::vector<std::string>{"Kordalmen.db", "KordalmenClientes.db", "QAV.cfg", "Temp", "notas.txt"}));
+    std::shared_ptr<engine::Server> m;
+    auto s = openDb(home, Database::Main, m);
+    EXPECT_EQ(rows(*s, "SELECT usuario FROM usuario WHERE Personal_Id = '000001'").rows.at(0).at(0).asText(), "JEFE");
+}
+
+// The real program killed at moments spread over its run: home is whole or
+// absent each time, and init then succeeds on it.
+TEST(Tool, InitKilledAtAnyMomentLeavesAWholeFolderOrNone) {
+    TempDir t;
+    const std::string cmd = std::string(KDM_BINARY_DIR) + "/bin/kordalmen-db";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(tool("--home '" + t / "medida" + "' init --admin-password clave-admin").code, 0);
+    const auto span = std::chrono::steady_clock::now() - started;
+    constexpr int kTrials = 8;
+    for (int i = 0; i < kTrials; ++i) {
+        const std::string home = t / ("app" + std::to_string(i));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            execl(cmd.c_str(), cmd.c_str(), "--home", home.c_str(), "init", "--admin-password", "clave-admin",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(span * (i + 1) / (kTrials + 1));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        expectWholeOrAbsent(home, "trial " + std::to_string(i));
+        if (!fs::exists(home + "/QAV.cfg")) {
+            ToolRun again = tool("--home '" + home + "' init --admin-password clave-admin");
+            EXPECT_EQ(again.code, 0) << "trial " << i << ": " << again.out;
+            expectWholeOrAbsent(home, "trial " + std::to_string(i) + " again");
+        }
+        ToolRun shell = tool("--home '" + home + "' sql -Q \"SELECT count(*) FROM usuario\"");
+        EXPECT_EQ(shell.code, 0) << "trial " << i << ": " << shell.out;
+    }
+}
+
+// The folder holds the databases and the configuration: its owner only, even
+// when the umask would let everyone in.
+TEST(Init, FolderIsPrivateWhateverTheUmask) {
+    TempDir t;
+    const std::string own = t / "propia";
+    const std::string shared = t / "compartida";
+    fs::create_directories(shared);
+    std::ofstream(shared + "/notas.txt") << "del usuario";
+    const mode_t before = umask(0);
+    try {
+        engine::initApplicationFolder(own, "ADMIN", "clave-admin");
+        engine::initApplicationFolder(shared, "ADMIN", "clave-admin");
+    } catch (...) {
+        umask(before);
+        throw;
+    }
+    umask(before);
+    struct Caso {
+        std::string path;
+        mode_t mode;
+    };
+    for (const Caso& c : {Caso{own, 0700}, Caso{own + "/Temp", 0700}, Caso{shared + "/Temp", 0700},
+                          Caso{own + "/Kordalmen.db", 0600}, Caso{own + "/KordalmenClientes.db", 0600},
+                          Caso{own + "/QAV.cfg", 0600}, Caso{shared + "/Kordalmen.db", 0600}}) {
+        struct stat st{};
+        ASSERT_EQ(stat(c.path.c_str(), &st), 0) << c.path;
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.path;
+    }
+}
+
+// One password rule, said in words and never trimmed: nothing is created.
+TEST(Tool, InitRefusesAWeakAdministratorPassword) {
+    TempDir t;
+    struct Caso {
+        const char* args;
+        const char* message;
+    };
+    for (const Caso& c : {Caso{"--admin-password 1", "al menos 8 caracteres"},
+                          Caso{"--admin-password '        '", "espacios"},
+                          Caso{"--admin-password ' clave-admin'", "espacios"},
+                          Caso{"--admin-password 'clave-admin '", "espacios"},
+                          Caso{"--admin-password ADMIN", "al menos 8 caracteres"},
+                          Caso{"--admin-user JEFE2026 --admin-password jefe2026", "nombre de usuario"}}) {
+        const std::string home = t / "app";
+        ToolRun r = tool("--home '" + home + "' init " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << ": " << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_FALSE(fs::exists(home)) << c.args;
+    }
 }
 
 class Demo : public ::testing::Test {
