@@ -1,5 +1,7 @@
 // The desktop program's entry point: start-up on the application folder
 // (--home DIR, KORDALMEN_HOME, or the executable's folder), then the windows.
+#include "core/icono.h"
+#include "core/idioma.h"
 #include "core/inicio.h"
 #include "handover.h"
 #include "procedures/procedures.h"
@@ -8,6 +10,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    CargarTraduccionesQt(app);         // Qt's standard buttons in Spanish
+    QApplication::setWindowIcon(IconoKordalmen());
     engine::registerAllProcedures();   // the embedded server's procedures
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;

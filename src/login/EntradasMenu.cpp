@@ -99,9 +99,13 @@ QStringList EntradasConDerechos() {
 }
 
 QString EntradaDeBoton(const QString& clave) {
-    if (clave == QLatin1String("tb_SolicInt")) return QStringLiteral("mnuSolicInterna");
-    if (clave == QLatin1String("tb_O_C")) return QStringLiteral("mnu_OC");
-    if (clave == QLatin1String("tb_N_I")) return QStringLiteral("mnu_NI");
-    if (clave == QLatin1String("tb_V_S")) return QStringLiteral("mnu_NS");
+    // Each button stands for one menu entry: it opens what the entry opens and
+    // follows the entry's rights and visibility.
+    static const std::pair<const char*, const char*> kBotones[] = {
+        {"tb_SolicInt", "mnuSolicInterna"}, {"tb_AprobSI", "mnuApr_S_I"}, {"tb_O_C", "mnu_OC"},
+        {"tb_N_I", "mnu_NI"},               {"tb_V_S", "mnu_NS"},
+    };
+    for (const auto& [boton, entrada] : kBotones)
+        if (clave == QLatin1String(boton)) return QString::fromLatin1(entrada);
     return {};
 }

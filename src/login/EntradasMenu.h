@@ -24,5 +24,5 @@ QStringList EntradasDeFuncionalidad(int n);
 // Names of every entry that rights enable or disable.
 QStringList EntradasConDerechos();
 
-// Toolbar button key -> menu entry whose window it opens ("" when it opens nothing).
+// Toolbar button key -> the menu entry it stands for ("" for buttons of their own).
 QString EntradaDeBoton(const QString& clave);

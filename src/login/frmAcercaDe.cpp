@@ -1,12 +1,12 @@
 #include "frmAcercaDe.h"
 
 #include "core/frmSplash.h"
+#include "core/icono.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 frmAcercaDe::frmAcercaDe(QWidget* parent) : QDialog(parent) {
@@ -16,7 +16,7 @@ frmAcercaDe::frmAcercaDe(QWidget* parent) : QDialog(parent) {
 
     auto* imagen = new QLabel(this);
     imagen->setObjectName(QStringLiteral("picIcon"));
-    imagen->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    imagen->setPixmap(IconoKordalmen().pixmap(48, 48));
 
     auto* titulo = new QLabel(QStringLiteral("Kordalmen"), this);
     titulo->setObjectName(QStringLiteral("lblTitle"));

@@ -47,12 +47,10 @@ frmLogin::frmLogin(QWidget* parent)
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    // Enter is handled by the boxes themselves, never by a default button.
-    CmdAceptar->setAutoDefault(false);
-    cmdCancelar->setAutoDefault(false);
+    // Enter accepts through the default button; in the user box it moves on
+    // to the password instead (keyPressEvent).
+    CmdAceptar->setDefault(true);
 
-    connect(txtusuario, &QLineEdit::returnPressed, txtpassword, [this] { txtpassword->setFocus(); });
-    connect(txtpassword, &QLineEdit::returnPressed, this, [this] { aceptar(); });
     connect(CmdAceptar, &QPushButton::clicked, this, [this] { aceptar(); });
     connect(cmdCancelar, &QPushButton::clicked, this, &frmLogin::cancelar);
 
@@ -89,6 +87,12 @@ frmLogin* frmLogin::mostrar(QWidget* sobre) {
         d = new frmLogin(sobre);
         d->setAttribute(Qt::WA_DeleteOnClose);
     }
+    // Over the main window it is modal: the session behind it waits.
+    const Qt::WindowModality modalidad = sobre ? Qt::ApplicationModal : Qt::NonModal;
+    if (d->windowModality() != modalidad) {
+        d->hide();
+        d->setWindowModality(modalidad);
+    }
     d->show();
     d->raise();
     d->activateWindow();
@@ -111,7 +115,9 @@ bool frmLogin::aceptar() {
     if (idPersonal.isEmpty()) {
         MostrarMensaje({QStringLiteral("Usuario y/o Contraseña incorrecto(s)."), MsgIcon::Critical, MsgButtons::Ok,
                         QStringLiteral("Error"), MsgAnswer::Ok, this});
+        // Selected, so the retyped password replaces the wrong one.
         txtpassword->setFocus();
+        txtpassword->selectAll();
         return false;
     }
     try {
@@ -142,6 +148,11 @@ void frmLogin::cancelar() {
 void frmLogin::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
         cancelar();
+        return;
+    }
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == txtusuario) {
+        txtpassword->setFocus();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -13,7 +13,7 @@ public:
     explicit frmLogin(QWidget* parent = nullptr);
     ~frmLogin() override;
 
-    // Shows the one login dialog (not modal), over the main window when given.
+    // Shows the one login dialog; over the main window when given, modal.
     static frmLogin* mostrar(QWidget* sobre = nullptr);
     static frmLogin* instancia();
 

@@ -4,15 +4,21 @@
 #include "EntradasMenu.h"
 #include "frmAcercaDe.h"
 #include "frmLogin.h"
+#include "MedidasVentana.h"
 #include "frmStockMinimo.h"
+
+#include "core/config.h"
+#include "core/globals.h"
 
 #include "core/seams.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTime>
@@ -23,7 +29,54 @@
 namespace {
 frmPrincipal* g_principal = nullptr;
 const char* const kHabilitada = "habilitada";
+const int kSegundosAviso = 5;  // how long a status bar notice stays
 std::function<void()> g_finalizador;
+
+// The one closing rule of child windows: when the content closes itself
+// ("Cerrar", Escape...), its frame closes too and leaves the window list.
+// Checked after the close event is handled, so a content that refuses to
+// close keeps its frame.
+class CierreDeHija : public QObject {
+public:
+    // |alCerrar| runs when a close is asked, while the content is still whole.
+    CierreDeHija(QMdiSubWindow* marco, std::function<void()> alCerrar)
+        : QObject(marco), marco_(marco), alCerrar_(std::move(alCerrar)) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (e->type() == QEvent::Close) {
+            if (alCerrar_) alCerrar_();
+            QPointer<QWidget> contenido = qobject_cast<QWidget*>(objeto);
+            QMetaObject::invokeMethod(
+                marco_,
+                [marco = marco_, contenido] {
+                    if (!marco || marco->isHidden()) return;  // the frame itself is closing
+                    if (contenido) {
+                        if (!contenido->isHidden()) return;  // it refused to close
+                        // Taken out first so that closing the frame does not ask it again.
+                        marco->setWidget(nullptr);
+                    }
+                    marco->close();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> marco_;
+    std::function<void()> alCerrar_;
+};
+
+// The lists of a window, in the order they were made.
+QList<QHeaderView*> encabezados(QWidget* ventana) {
+    QList<QHeaderView*> lista;
+    for (QHeaderView* h : ventana->findChildren<QHeaderView*>())
+        if (h->orientation() == Qt::Horizontal) lista << h;
+    return lista;
+}
+
+const QString kSeccionVentanas = QStringLiteral("VENTANAS");
 
 struct BotonBarra {
     const char* clave;
@@ -114,6 +167,12 @@ void frmPrincipal::crearBarraHerramientas() {
         }
         a->setObjectName(clave);
         botones_.insert(clave, a);
+        const QString entrada = EntradaDeBoton(clave);
+        if (QAction* e = acciones_.value(entrada)) {
+            botonDeEntrada_.insert(entrada, a);
+            a->setVisible(e->isVisible());
+            a->setEnabled(habilitada(entrada));
+        }
     }
 }
 
@@ -145,6 +204,7 @@ void frmPrincipal::habilitar(const QString& nombre, bool si) {
         a->setProperty(kHabilitada, si);
         a->setEnabled(si);
     }
+    if (QAction* b = botonDeEntrada_.value(nombre)) b->setEnabled(si);
 }
 
 QWidget* frmPrincipal::hija(const QString& nombre) const {
@@ -156,14 +216,42 @@ QMdiSubWindow* frmPrincipal::agregarHija(const QString& nombre, QWidget* ventana
     ventana->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sw = mdi_->addSubWindow(ventana);
     sw->setAttribute(Qt::WA_DeleteOnClose);
+    ventana->installEventFilter(new CierreDeHija(sw, [nombre, sw = QPointer<QMdiSubWindow>(sw), ventana] {
+        if (sw) guardarMedidas(nombre, *sw, *ventana);
+    }));
     hijas_.insert(nombre, sw);
     ventana->show();
     sw->show();
+    restaurarMedidas(nombre, *sw, *ventana);
     mdi_->setActiveSubWindow(sw);
     return sw;
 }
 
+void frmPrincipal::guardarMedidas(const QString& nombre, const QMdiSubWindow& marco, QWidget& ventana) {
+    if (marco.isMinimized() || marco.isMaximized()) return;  // only a normal frame's size is kept
+    MedidasVentana m;
+    m.marco = marco.geometry();
+    for (QHeaderView* h : encabezados(&ventana)) {
+        QList<int> anchos;
+        for (int c = 0; c < h->count(); ++c) anchos << h->sectionSize(c);
+        m.columnas << anchos;
+    }
+    EscribirConfig(kSeccionVentanas, MedidasVentana::clave(gsUsuario, nombre), gsArchivoCfg, m.texto());
+}
+
+void frmPrincipal::restaurarMedidas(const QString& nombre, QMdiSubWindow& marco, QWidget& ventana) {
+    MedidasVentana m;
+    if (!MedidasVentana::leer(LeerConfig(kSeccionVentanas, MedidasVentana::clave(gsUsuario, nombre), gsArchivoCfg), m))
+        return;
+    marco.setGeometry(m.marco);
+    const QList<QHeaderView*> listas = encabezados(&ventana);
+    for (qsizetype i = 0; i < listas.size() && i < m.columnas.size(); ++i)
+        for (int c = 0; c < listas[i]->count() && c < m.columnas[i].size(); ++c)
+            listas[i]->resizeSection(c, m.columnas[i][c]);
+}
+
 void frmPrincipal::abrir(const QString& entrada) {
+    if (bloqueada_) return;
     try {
         if (entrada == QLatin1String("mnuSalir")) return finalizarAplicacion();
         if (entrada == QLatin1String("mnuContenido")) return mostrarAyuda();
@@ -181,18 +269,24 @@ void frmPrincipal::abrir(const QString& entrada) {
             if (QWidget* w = crear()) agregarHija(entrada, w);
             return;
         }
-        if (AccionMenu accion = AccionRegistrada(entrada)) accion(this);
+        if (AccionMenu accion = AccionRegistrada(entrada)) return accion(this);
+        // An entry whose window is not built yet says so instead of doing nothing.
+        statusBar()->showMessage(QStringLiteral("Opción aún no disponible."), kSegundosAviso * 1000);
     } catch (const std::exception& ex) {
         MsgInfo(QString::fromUtf8(ex.what()));
     }
 }
 
 void frmPrincipal::pulsarBoton(const QString& clave) {
+    if (bloqueada_) return;
     try {
         if (clave == QLatin1String("tb_Salir")) return finalizarAplicacion();
         if (clave == QLatin1String("tb_changeuser")) return cambiarUsuario();
+        // A button does what its entry does, only when the entry may be used.
         const QString entrada = EntradaDeBoton(clave);
-        if (!entrada.isEmpty()) abrir(entrada);
+        QAction* b = botones_.value(clave);
+        if (entrada.isEmpty() || !b || !b->isVisible() || !b->isEnabled()) return;
+        abrir(entrada);
     } catch (...) {
         // The toolbar ignores its errors.
     }
@@ -208,7 +302,24 @@ void frmPrincipal::mostrarAcercaDe() {
     MostrarModal(&dlg);
 }
 
-void frmPrincipal::cambiarUsuario() { frmLogin::mostrar(this); }
+void frmPrincipal::cambiarUsuario() {
+    // Nothing of the previous user's session is usable until the dialog ends:
+    // a login reloads the rights, a cancel gives the session back.
+    frmLogin* d = frmLogin::mostrar(this);
+    bloquear(true);
+    connect(d, &QDialog::finished, this, &frmPrincipal::desbloquear, Qt::UniqueConnection);
+}
+
+void frmPrincipal::bloquear(bool si) {
+    bloqueada_ = si;
+    menuBar()->setEnabled(!si);
+    barra_->setEnabled(!si);
+    mdi_->setEnabled(!si);
+}
+
+void frmPrincipal::desbloquear() {
+    if (g_principal == this) bloquear(false);  // not while being destroyed
+}
 
 void frmPrincipal::abrirStockMinimo() {
     if (QWidget* w = frmStockMinimo::crear()) agregarHija(QStringLiteral("frmStockMinimo"), w);

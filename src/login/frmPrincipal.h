@@ -36,17 +36,22 @@ public:
     QLabel* panelHora() const { return hora_; }
 
     // Opens what the entry names: a child window once (brought forward when
-    // already open) or its registered action; nothing when none is registered.
+    // already open) or its registered action; with none registered the status
+    // bar says the option is not available yet.
     void abrir(const QString& entrada);
-    // Puts a window in the frame as a child that exists once under this name.
+    // Puts a window in the frame as a child that exists once under this name,
+    // with the size and list column widths the user left it with last time.
     QMdiSubWindow* agregarHija(const QString& nombre, QWidget* ventana);
     QWidget* hija(const QString& nombre) const;
 
-    // Toolbar action by key; errors are ignored silently.
+    // Toolbar action by key: what its menu entry does, when that entry is
+    // visible and enabled; errors are ignored silently.
     void pulsarBoton(const QString& clave);
     // "&Contenido": the system has no help file.
     void mostrarAyuda();
     void mostrarAcercaDe();
+    // Shows the login dialog, modal, with the menus, toolbar and child windows
+    // disabled until it ends.
     void cambiarUsuario();
     void abrirStockMinimo();
 
@@ -65,6 +70,10 @@ private:
     void crearBarraEstado();
     void llenarMenuVentana();
     void mosaico(bool horizontal);
+    void bloquear(bool si);
+    static void guardarMedidas(const QString& nombre, const QMdiSubWindow& marco, QWidget& ventana);
+    static void restaurarMedidas(const QString& nombre, QMdiSubWindow& marco, QWidget& ventana);
+    void desbloquear();
 
     QMdiArea* mdi_ = nullptr;
     QToolBar* barra_ = nullptr;
@@ -74,7 +83,9 @@ private:
     QHash<QString, QAction*> acciones_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QAction*> botones_;
+    QHash<QString, QAction*> botonDeEntrada_;  // entry name -> the button that follows it
     QHash<QString, QPointer<QMdiSubWindow>> hijas_;
     QList<QAction*> listaVentanas_;
     bool cargada_ = false;
+    bool bloqueada_ = false;
 };

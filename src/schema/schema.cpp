@@ -98,9 +98,10 @@ void createAdministrator(Session& session, const std::string& login, const std::
     if (!problem.empty()) throw SqlError(kUserError, problem);
     session.beginTransaction();
     try {
+        // Names, then surnames: the caption joins them as "ADMINISTRADOR DEL SISTEMA".
         schema::RowWriter u(session, "usuario",
-                            {"Personal_Id", "usuario", "Pase", "Apellido_Paterno", "Apellido_Materno",
-                             "Nombres", "lAdministrador", "cCodPerfil", "AccesoOp"});
+                            {"Personal_Id", "usuario", "Pase", "Nombres", "Apellido_Paterno",
+                             "Apellido_Materno", "lAdministrador", "cCodPerfil", "AccesoOp"});
         u.add({"000001", login, hashPassword(password), "ADMINISTRADOR", "DEL", "SISTEMA", 1, "01", 1});
         session.execute(
             "INSERT INTO FuncionalidadUsuario (Personal_Id, nFuncionalidad, nNivel) "

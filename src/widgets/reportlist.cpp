@@ -1,7 +1,10 @@
 #include "reportlist.h"
 
+#include "values/decimal.h"
+
 #include <QApplication>
 #include <QHeaderView>
+#include <algorithm>
 
 namespace widgets {
 
@@ -37,6 +40,7 @@ void ReportList::showEvent(QShowEvent* e) {
 
 void ReportList::limpiarColumnas() {
     fracciones_.clear();
+    numericas_.clear();
     setColumnCount(0);
     setHeaderLabels({});
 }
@@ -102,6 +106,11 @@ void ReportList::setMarcado(int row, bool on) {
     if (QTreeWidgetItem* it = topLevelItem(row)) it->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
 }
 
+void ReportList::setColumnaNumerica(int column, bool on) {
+    if (on) numericas_.insert(column);
+    else numericas_.remove(column);
+}
+
 void ReportList::ordenar(int column, Qt::SortOrder order) {
     if (column < 0 || column >= columnCount()) return;
     sortColumn_ = column;
@@ -109,8 +118,21 @@ void ReportList::ordenar(int column, Qt::SortOrder order) {
     // Sort by the shown text, as the list control does, keeping equal rows in order.
     QList<QTreeWidgetItem*> items;
     while (topLevelItemCount() > 0) items << takeTopLevelItem(0);
+    // A numeric column compares the exact amounts its texts show; a text that
+    // is no number goes before every number.
+    auto numero = [](const QString& texto) {
+        return engine::Decimal::parse(QString(texto).remove(QLatin1Char(',')).trimmed().toStdString());
+    };
+    const bool numerica = numericas_.contains(column);
     std::stable_sort(items.begin(), items.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        int c = QString::localeAwareCompare(a->text(column).toLower(), b->text(column).toLower());
+        int c = 0;
+        if (numerica) {
+            const auto x = numero(a->text(column)), y = numero(b->text(column));
+            if (x && y) c = *x < *y ? -1 : (*y < *x ? 1 : 0);
+            else c = int(bool(x)) - int(bool(y));
+        } else {
+            c = QString::localeAwareCompare(a->text(column).toLower(), b->text(column).toLower());
+        }
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
     addTopLevelItems(items);

@@ -3,6 +3,7 @@
 // the item's text, the others its sub-items), optional check boxes, sorting
 // by one column's text. Header clicks are reported through ColumnClick so the
 // owner decides how to sort (OrdenarListaPorColumna).
+#include <QSet>
 #include <QTreeWidget>
 
 namespace widgets {
@@ -35,7 +36,9 @@ public:
     bool marcado(int row) const;
     void setMarcado(int row, bool on);
 
-    // Sorts the rows by the text of one column.
+    // A column of numbers (shown with "," between thousands) sorts by value.
+    void setColumnaNumerica(int column, bool on = true);
+    // Sorts the rows by the text of one column, or its value when numeric.
     void ordenar(int column, Qt::SortOrder order);
     int columnaOrden() const { return sortColumn_; }
     Qt::SortOrder sentidoOrden() const { return sortOrder_; }
@@ -49,6 +52,7 @@ protected:
 private:
     void aplicarAnchos();
     QList<double> fracciones_;
+    QSet<int> numericas_;
     int view_ = Reporte;
     bool fullRow_ = false;
     bool checkboxes_ = false;

@@ -83,8 +83,9 @@ TEST_F(DemoLoginTest, MinimumStockAlertListsTheArticlesBelowTheirMinimum) {
     std::unique_ptr<frmStockMinimo> w(frmStockMinimo::crear());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->lvwDatos->filas(), debajo);
-    for (int r = 0; r < w->lvwDatos->filas(); ++r)
-        EXPECT_LT(w->lvwDatos->texto(r, 4).toDouble(), w->lvwDatos->texto(r, 3).toDouble()) << r;
+    // Current stock (column 5) below the minimum (column 4), shown with "," between thousands.
+    auto numero = [&](int r, int c) { return w->lvwDatos->texto(r, c).remove(',').toDouble(); };
+    for (int r = 0; r < w->lvwDatos->filas(); ++r) EXPECT_LT(numero(r, 5), numero(r, 4)) << r;
 }
 
 }  // namespace

@@ -1,18 +1,25 @@
 // The main window's menus, toolbar, status bar, child windows and ending,
 // headless and without a database.
+#include "core/icono.h"
 #include "login/AperturasMenu.h"
 #include "login/Derechos.h"
+#include "login/EntradasMenu.h"
 #include "login/Habilita_menu.h"
+#include "login/MedidasVentana.h"
 #include "login/frmPrincipal.h"
 #include "support/seam_recorder.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <algorithm>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -120,7 +127,7 @@ TEST_F(PrincipalTest, ToolbarAndStatusBar) {
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d$").match(w->panelHora()->text()).hasMatch());
 }
 
-TEST_F(PrincipalTest, ChildWindowExistsOnceAndToolbarIgnoresRights) {
+TEST_F(PrincipalTest, ChildWindowExistsOnceAndToolbarFollowsRights) {
     int creadas = 0;
     RegistrarVentana("mnu_OC", [&] {
         ++creadas;
@@ -128,11 +135,16 @@ TEST_F(PrincipalTest, ChildWindowExistsOnceAndToolbarIgnoresRights) {
         v->setWindowTitle("Orden de Compra");
         return v;
     });
-    // No right for "&Orden de Compra": the entry is disabled, the toolbar still opens it.
+    // No right for "&Orden de Compra": neither the entry nor its button opens it.
     AplicarDerechos(Derechos(QVariant(0)), *w);
     EXPECT_FALSE(w->accion("mnu_OC")->isEnabled());
+    EXPECT_FALSE(w->boton("tb_O_C")->isEnabled());
     w->accion("mnu_OC")->trigger();
+    w->pulsarBoton("tb_O_C");
     EXPECT_EQ(creadas, 0);
+    Derechos compras(QVariant(0));
+    compras.aplicar("14", 0);
+    AplicarDerechos(compras, *w);
     w->pulsarBoton("tb_O_C");
     w->pulsarBoton("tb_O_C");
     EXPECT_EQ(creadas, 1);
@@ -148,13 +160,125 @@ TEST_F(PrincipalTest, ChildWindowExistsOnceAndToolbarIgnoresRights) {
     RegistrarVentana("mnu_OC", {});
 }
 
-TEST_F(PrincipalTest, EntriesWithoutWindowAndApproveButtonShowNothing) {
-    w->accion("mnu_articulo")->trigger();
-    w->pulsarBoton("tb_AprobSI");
-    w->pulsarBoton("REIs");
+// Every button that stands for an entry is enabled and visible exactly when
+// its entry is, for several sets of rights.
+TEST_F(PrincipalTest, ToolbarButtonsMatchTheirEntries) {
+    const std::vector<std::vector<const char*>> casos = {
+        {}, {"14"}, {"12", "13"}, {"12", "14", "15", "16"}, {"15"},
+    };
+    const QStringList claves = {"tb_SolicInt", "tb_AprobSI", "tb_O_C", "tb_N_I", "tb_V_S"};
+    for (const auto& caso : casos) {
+        Derechos d(QVariant(0));
+        for (const char* f : caso) d.aplicar(f, 0);
+        AplicarDerechos(d, *w);
+        int habilitados = 0;
+        for (const QString& clave : claves) {
+            QAction* b = w->boton(clave);
+            QAction* e = w->accion(EntradaDeBoton(clave));
+            ASSERT_NE(e, nullptr) << clave.toStdString();
+            EXPECT_EQ(b->isVisible(), e->isVisible()) << clave.toStdString();
+            EXPECT_EQ(b->isEnabled(), e->isVisible() && w->habilitada(e->objectName())) << clave.toStdString();
+            habilitados += b->isEnabled();
+        }
+        // The two request buttons are hidden with their entries, so never enabled.
+        EXPECT_EQ(habilitados, int(std::count_if(caso.begin(), caso.end(), [](const char* f) {
+                      return QByteArray(f) != "12" && QByteArray(f) != "13";
+                  })));
+    }
+    EXPECT_FALSE(w->boton("tb_SolicInt")->isVisible());
+    EXPECT_FALSE(w->boton("tb_AprobSI")->isVisible());
+    EXPECT_TRUE(w->boton("tb_changeuser")->isEnabled());
+    EXPECT_TRUE(w->boton("tb_Salir")->isEnabled());
+}
+
+// Runs the queued calls and the deletions they cause.
+void procesar() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A child window that may refuse to close, as an editor with changes does.
+struct Respuestas {
+    bool permitir = false;
+    int preguntas = 0;
+};
+class Reacia : public QWidget {
+public:
+    explicit Reacia(Respuestas& r) : r_(r) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++r_.preguntas;
+        if (r_.permitir) e->accept(); else e->ignore();
+    }
+
+private:
+    Respuestas& r_;
+};
+
+TEST_F(PrincipalTest, ClosingTheContentClosesItsFrameAndLeavesTheWindowList) {
+    RegistrarVentana("mnu_NI", [] { auto* v = new QWidget; v->setWindowTitle("Notas de Ingreso"); return v; });
+    Respuestas respuestas;
+    RegistrarVentana("mnu_NS", [&] { auto* v = new Reacia(respuestas); v->setWindowTitle("Notas de Salida"); return v; });
+    w->abrir("mnu_NI");
+    w->abrir("mnu_NS");
+    ASSERT_EQ(w->area()->subWindowList().size(), 2);
+    QMenu* ventana = w->menu("mnuVentana");
+    auto listadas = [&] {
+        emit ventana->aboutToShow();
+        QStringList t;
+        for (QAction* a : ventana->actions())
+            if (a->text().startsWith('&')) t << a->text();
+        return t;
+    };
+    EXPECT_EQ(listadas(), QStringList({"&1 Notas de Ingreso", "&2 Notas de Salida"}));
+
+    // The content closes itself: its frame goes with it.
+    w->hija("mnu_NI")->close();
+    procesar();
+    EXPECT_EQ(w->area()->subWindowList().size(), 1);
+    EXPECT_EQ(w->hija("mnu_NI"), nullptr);
+    EXPECT_EQ(listadas(), QStringList({"&1 Notas de Salida"}));
+
+    // A content that refuses keeps its frame; once it agrees, it is asked once.
+    w->hija("mnu_NS")->close();
+    procesar();
+    EXPECT_EQ(w->area()->subWindowList().size(), 1);
+    EXPECT_FALSE(w->area()->subWindowList().first()->isHidden());
+    respuestas.permitir = true;
+    respuestas.preguntas = 0;
+    w->hija("mnu_NS")->close();
+    procesar();
+    EXPECT_EQ(respuestas.preguntas, 1);
     EXPECT_TRUE(w->area()->subWindowList().isEmpty());
+    EXPECT_TRUE(listadas().isEmpty());
+    RegistrarVentana("mnu_NI", {});
+    RegistrarVentana("mnu_NS", {});
+}
+
+TEST_F(PrincipalTest, EntriesWithoutWindowSayTheyAreNotAvailableYet) {
+    const QString aviso = QStringLiteral("Opción aún no disponible.");
+    for (const char* entrada : {"mnu_articulo", "mnuInfKardex", "mnu_usuario", "mnuaplicardscto"}) {
+        w->statusBar()->clearMessage();
+        w->accion(entrada)->trigger();
+        EXPECT_EQ(w->statusBar()->currentMessage(), aviso) << entrada;
+    }
+    w->statusBar()->clearMessage();
+    w->pulsarBoton("tb_N_I");  // a button says what its entry says
+    EXPECT_EQ(w->statusBar()->currentMessage(), aviso);
+    // Entries that do something of their own, and the spacer, say nothing.
+    w->statusBar()->clearMessage();
+    w->pulsarBoton("REIs");
+    w->accion("mnuCascada")->trigger();
+    RegistrarVentana("mnu_marca", [] { return new QWidget; });
+    w->accion("mnu_marca")->trigger();
+    EXPECT_EQ(w->statusBar()->currentMessage(), QString());
+    EXPECT_EQ(w->area()->subWindowList().size(), 1);
     EXPECT_TRUE(rec.shown.empty());
     EXPECT_TRUE(rec.modals.empty());
+    RegistrarVentana("mnu_marca", {});
 }
 
 TEST_F(PrincipalTest, RegisteredActionErrorIsShownAndToolbarErrorIgnored) {
@@ -178,9 +302,11 @@ TEST_F(PrincipalTest, HelpMessageAndAboutWindow) {
     EXPECT_EQ(rec.shown[0].title, "Kordalmen - Usuario : ANA - Estación Nº 3");
 
     QStringList textos;
+    QImage imagen;
     rec.onModal([&](QDialog* d) {
         textos << d->windowTitle();
         for (auto* l : d->findChildren<QLabel*>()) textos << l->text();
+        if (auto* pic = d->findChild<QLabel*>("picIcon")) imagen = pic->pixmap().toImage();
         return int(QDialog::Accepted);
     });
     w->accion("mnuAcercaDe")->trigger();
@@ -188,6 +314,8 @@ TEST_F(PrincipalTest, HelpMessageAndAboutWindow) {
     EXPECT_EQ(rec.modals[0], "frmAcercaDe");
     EXPECT_TRUE(textos.contains("Acerca de ..."));
     EXPECT_TRUE(textos.contains("Kordalmen"));
+    // The picture is the program's own icon.
+    EXPECT_EQ(imagen, IconoKordalmen().pixmap(48, 48).toImage());
     EXPECT_TRUE(textos.contains(QStringLiteral(" Versión %1.%2.%3").arg(KDM_VERSION_MAJOR).arg(KDM_VERSION_MINOR).arg(KDM_VERSION_PATCH)));
 }
 
@@ -236,7 +364,32 @@ TEST_F(PrincipalTest, RightsKeepHiddenEntriesHiddenAndLeaveOthersAlone) {
     EXPECT_FALSE(w->accion("mnu_articulo")->isEnabled());
     EXPECT_TRUE(w->accion("mnu_atributos")->isEnabled());
     EXPECT_TRUE(w->accion("mnu_inf_ventasz")->isEnabled());
-    EXPECT_TRUE(w->boton("tb_O_C")->isEnabled());
+    EXPECT_FALSE(w->boton("tb_O_C")->isEnabled());
+}
+
+// --- what is remembered of a child window ---
+
+TEST(MedidasVentana, TextRoundTripAndRefusedLines) {
+    MedidasVentana m;
+    m.marco = QRect(10, -5, 500, 260);
+    m.columnas = {{80, 120, 0}, {45}};
+    EXPECT_EQ(m.texto(), "10,-5,500,260|80,120,0|45");
+    MedidasVentana leida;
+    ASSERT_TRUE(MedidasVentana::leer(m.texto(), leida));
+    EXPECT_EQ(leida.marco, m.marco);
+    EXPECT_EQ(leida.columnas, m.columnas);
+    ASSERT_TRUE(MedidasVentana::leer("0,0,300,200", leida));
+    EXPECT_TRUE(leida.columnas.isEmpty());
+    for (const char* malo : {"", "1,2,3", "0,0,300,200,1", "0,0,39,200", "0,0,300,10", "a,0,300,200",
+                             "0,0,300,200|80,x", "0,0,300,200|-4", "0,0,300,200|"}) {
+        EXPECT_FALSE(MedidasVentana::leer(malo, leida)) << malo;
+        EXPECT_TRUE(leida.marco.isNull()) << malo;
+    }
+    // One key per user, whatever the case of the login; no user name can break a line.
+    EXPECT_EQ(MedidasVentana::clave("Ana", "frmStockMinimo"), MedidasVentana::clave("ANA ", "frmStockMinimo"));
+    EXPECT_NE(MedidasVentana::clave("ana", "frmStockMinimo"), MedidasVentana::clave("admin", "frmStockMinimo"));
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]+\\.frmStockMinimo$")
+                    .match(MedidasVentana::clave("x]=\n[y", "frmStockMinimo")).hasMatch());
 }
 
 }  // namespace

@@ -16,9 +16,13 @@
 #include "widgets/reportlist.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -144,6 +148,9 @@ TEST_F(LoginTest, WrongPasswordRefusedAndDialogStays) {
     EXPECT_EQ(rec.shown[0].title, "Error");
     ASSERT_NE(frmLogin::instancia(), nullptr);
     EXPECT_EQ(frmLogin::instancia()->txtpassword->text(), "otra");
+    // Selected whole, so retyping replaces it instead of appending.
+    EXPECT_EQ(frmLogin::instancia()->txtpassword->selectedText(), "otra");
+    EXPECT_EQ(frmLogin::instancia()->focusWidget(), frmLogin::instancia()->txtpassword);
     EXPECT_EQ(frmPrincipal::instancia(), nullptr);
     EXPECT_TRUE(gsPersonalId.isEmpty());
     // Unlimited attempts: the right password still gets in.
@@ -231,25 +238,41 @@ TEST_F(LoginTest, ChangeOfUserReloadsRightsAndKeepsWindowsOpen) {
     p->agregarHija("prueba", abierta);
     const int hijas = int(p->area()->subWindowList().size());
 
-    // Cancelled: the current user stays logged in and nothing ends.
+    // While the dialog is up nothing of the main window can be used.
+    auto usable = [p] {
+        return p->menuBar()->isEnabled() && p->findChild<QToolBar*>("Toolbar1")->isEnabled() &&
+               p->area()->isEnabled();
+    };
+    ASSERT_TRUE(usable());
     p->pulsarBoton("tb_changeuser");
     ASSERT_NE(frmLogin::instancia(), nullptr);
     EXPECT_TRUE(frmLogin::instancia()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), frmLogin::instancia());
+    EXPECT_FALSE(usable());
+    p->abrir("mnuAcercaDe");
+    p->pulsarBoton("tb_Salir");
+    EXPECT_TRUE(rec.modals.empty());
+    EXPECT_EQ(finales, 0);
+    // Cancelled: the current user stays logged in, with the window usable again.
     frmLogin::instancia()->cancelar();
     EXPECT_EQ(finales, 0);
     EXPECT_EQ(gsPersonalId, "000002");
+    EXPECT_TRUE(usable());
 
     p->pulsarBoton("tb_changeuser");
+    EXPECT_FALSE(usable());
     frmLogin::instancia()->txtusuario->setText("admin");
     frmLogin::instancia()->txtpassword->setText("Adm1n-clave");
     ASSERT_TRUE(frmLogin::instancia()->aceptar());
     EXPECT_EQ(frmPrincipal::instancia(), p);
     EXPECT_EQ(gsPersonalId, "000001");
-    EXPECT_TRUE(p->windowTitle().startsWith("Kordalmen - Usuario : SISTEMA ADMINISTRADOR DEL"));
+    EXPECT_TRUE(p->windowTitle().startsWith("Kordalmen - Usuario : ADMINISTRADOR DEL SISTEMA - "));
     EXPECT_TRUE(p->accion("mnu_NI")->isEnabled());
     EXPECT_TRUE(p->accion("mnu_seguridad")->isEnabled());
     EXPECT_EQ(p->area()->subWindowList().size(), hijas);
     EXPECT_EQ(p->hija("prueba"), abierta);
+    EXPECT_TRUE(usable());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(LoginTest, EnterMovesToPasswordThenLogsInOnceAndEscapeCancels) {
@@ -258,13 +281,24 @@ TEST_F(LoginTest, EnterMovesToPasswordThenLogsInOnceAndEscapeCancels) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(d->txtusuario, &enter);
     EXPECT_EQ(d->focusWidget(), d->txtpassword);
+    // The keypad's Enter does the same.
+    d->txtusuario->setFocus();
+    QKeyEvent teclado(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::sendEvent(d->txtusuario, &teclado);
+    EXPECT_EQ(d->focusWidget(), d->txtpassword);
     EXPECT_TRUE(rec.shown.empty());
     d->txtpassword->setText("mala");
     rec.answer(MsgAnswer::Ok);
     QCoreApplication::sendEvent(d->txtpassword, &enter);
-    ASSERT_EQ(rec.shown.size(), 1u);  // one attempt: no default button fires as well
+    ASSERT_EQ(rec.shown.size(), 1u);  // one attempt, not one per handler
     EXPECT_EQ(rec.shown[0].text, "Usuario y/o Contraseña incorrecto(s).");
     EXPECT_EQ(finales, 0);
+    // "&Aceptar" is the default button: Enter on it accepts, once.
+    EXPECT_TRUE(d->CmdAceptar->isDefault());
+    EXPECT_FALSE(d->cmdCancelar->isDefault());
+    rec.answer(MsgAnswer::Ok);
+    QCoreApplication::sendEvent(d->CmdAceptar, &enter);
+    EXPECT_EQ(rec.shown.size(), 2u);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(d, &escape);
     EXPECT_EQ(finales, 1);
@@ -296,8 +330,10 @@ TEST_F(LoginTest, MinimumStockWindowNeverShowsOnAnEmptyList) {
 TEST_F(LoginTest, MinimumStockWindowListsArticlesBelowTheirMinimum) {
     ejecutar("INSERT INTO Articulo (cCodArtic, vDscartic, cCodCatal) VALUES "
              "('000010', 'ACEITE VEGETAL', '01.1'), ('000011', 'AZUCAR RUBIA', '01.2'), ('000012', 'SAL', '01.3')");
+    ejecutar("INSERT INTO Almacen (cCodAlmac, vDscAlmac) VALUES ('02', 'ALMACEN NORTE')");
     ejecutar("INSERT INTO ArticuloAlmacen (cCodArtic, cCodAlmac, nStockAl, nStockmin) VALUES "
-             "('000010', '01', 2.5, 10), ('000011', '01', 20, 10), ('000012', '01', 5, 5)");
+             "('000010', '01', 2.5, 10), ('000010', '02', 1250, 12000.5), ('000011', '01', 20, 10), "
+             "('000012', '01', 5, 5)");
     ASSERT_TRUE(entrar("ana", "s3creta"));
     frmPrincipal* p = frmPrincipal::instancia();
     auto* w = qobject_cast<frmStockMinimo*>(p->hija("frmStockMinimo"));
@@ -305,15 +341,107 @@ TEST_F(LoginTest, MinimumStockWindowListsArticlesBelowTheirMinimum) {
     EXPECT_EQ(w->windowTitle(), "Stock Mínimo");
     QStringList titulos;
     for (int c = 0; c < w->lvwDatos->columnCount(); ++c) titulos << w->lvwDatos->headerItem()->text(c);
-    EXPECT_EQ(titulos, QStringList({"Cód. Artículo", "Cód. Catálogo", "Descripción", "Stock Mínimo", "Stock Actual"}));
-    ASSERT_EQ(w->lvwDatos->filas(), 1);
-    QStringList fila;
-    for (int c = 0; c < 5; ++c) fila << w->lvwDatos->texto(0, c);
-    EXPECT_EQ(fila, QStringList({"000010", "01.1", "ACEITE VEGETAL", "10", "2.5"}));
-    // "&Cerrar" closes it; a second alert is not opened by a change of user.
+    EXPECT_EQ(titulos, QStringList({"Cód. Artículo", "Cód. Catálogo", "Descripción", "Almacén", "Stock Mínimo",
+                                    "Stock Actual"}));
+    // One row per warehouse below its minimum, the quantities grouped by thousands.
+    auto filas = [w] {
+        QStringList t;
+        for (int r = 0; r < w->lvwDatos->filas(); ++r) {
+            QStringList fila;
+            for (int c = 0; c < 6; ++c) fila << w->lvwDatos->texto(r, c);
+            t << fila.join('|');
+        }
+        return t;
+    };
+    EXPECT_EQ(filas(), QStringList({"000010|01.1|ACEITE VEGETAL|01|10.00|2.50",
+                                    "000010|01.1|ACEITE VEGETAL|02|12,000.50|1,250.00"}));
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(bool(w->lvwDatos->topLevelItem(0)->textAlignment(c) & Qt::AlignRight), c >= 4) << c;
+    // A header click sorts by value (the first click descending), the next one back.
+    ReiniciarSentidoOrdenListas();
+    emit w->lvwDatos->header()->sectionClicked(5);
+    EXPECT_EQ(w->lvwDatos->texto(0, 5), "1,250.00");
+    emit w->lvwDatos->header()->sectionClicked(5);
+    EXPECT_EQ(w->lvwDatos->texto(0, 5), "2.50");
+    emit w->lvwDatos->header()->sectionClicked(3);
+    EXPECT_EQ(w->lvwDatos->texto(0, 3), "02");
+    // "&Cerrar" and Escape close the whole child window, frame included.
     w->cmdCerrar->click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     EXPECT_EQ(p->hija("frmStockMinimo"), nullptr);
+    EXPECT_TRUE(p->area()->subWindowList().isEmpty());
+    p->abrirStockMinimo();
+    ASSERT_EQ(p->area()->subWindowList().size(), 1);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(p->hija("frmStockMinimo"), &escape);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(p->area()->subWindowList().isEmpty());
+}
+
+// Each user finds a child window with the size and column widths left last time.
+TEST_F(LoginTest, ChildWindowSizeAndColumnsAreRememberedPerUser) {
+    ejecutar("INSERT INTO Articulo (cCodArtic, vDscartic, cCodCatal) VALUES ('000010', 'ACEITE VEGETAL', '01.1')");
+    ejecutar("INSERT INTO ArticuloAlmacen (cCodArtic, cCodAlmac, nStockAl, nStockmin) VALUES ('000010', '01', 2, 10)");
+    auto procesar = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    auto marco = [] { return frmPrincipal::instancia()->area()->subWindowList().first(); };
+    auto lista = [] {
+        return qobject_cast<frmStockMinimo*>(frmPrincipal::instancia()->hija("frmStockMinimo"))->lvwDatos;
+    };
+    ASSERT_TRUE(entrar("ana", "s3creta"));
+    frmPrincipal* p = frmPrincipal::instancia();
+    ASSERT_EQ(p->area()->subWindowList().size(), 1);
+    const QRect inicial = marco()->geometry();
+    const int anchoInicial = lista()->columnWidth(2);
+    const QRect deAna(15, 25, 430, 210);
+    marco()->setGeometry(deAna);
+    lista()->setColumnWidth(2, 77);
+    lista()->setColumnWidth(5, 33);
+    qobject_cast<frmStockMinimo*>(p->hija("frmStockMinimo"))->cmdCerrar->click();
+    procesar();
+    ASSERT_TRUE(p->area()->subWindowList().isEmpty());
+
+    auto abrir = [&] {
+        p->abrirStockMinimo();
+        return p->area()->subWindowList().size() == 1;
+    };
+    auto cerrarMarco = [&] {
+        marco()->close();
+        procesar();
+    };
+    auto cambiar = [&](const char* usuario, const char* pase) {
+        p->pulsarBoton("tb_changeuser");
+        frmLogin::instancia()->txtusuario->setText(usuario);
+        frmLogin::instancia()->txtpassword->setText(pase);
+        return frmLogin::instancia()->aceptar();
+    };
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(marco()->geometry(), deAna);
+    EXPECT_EQ(lista()->columnWidth(2), 77);
+    EXPECT_EQ(lista()->columnWidth(5), 33);
+    cerrarMarco();  // closing the frame keeps them as well
+
+    // Another user gets the defaults, not ana's.
+    ASSERT_TRUE(cambiar("admin", "Adm1n-clave"));
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(marco()->size(), inicial.size());
+    EXPECT_EQ(lista()->columnWidth(2), anchoInicial);
+    cerrarMarco();
+
+    ASSERT_TRUE(cambiar("ANA", "s3creta"));
+    ASSERT_TRUE(abrir());
+    EXPECT_EQ(marco()->geometry(), deAna);
+    EXPECT_EQ(lista()->columnWidth(2), 77);
 }
 
 TEST_F(LoginTest, MinimumStockErrorShowsTheProblem) {

@@ -115,6 +115,9 @@ TEST(Schema, AdministratorPasswordIsASaltedHashWithEveryRight) {
     EXPECT_TRUE(engine::verifyPassword(stored, "s3creta'; drop table usuario --"));
     EXPECT_FALSE(engine::verifyPassword(stored, "s3creta"));
     EXPECT_EQ(rs.rows[0][3].asInt(), 1);
+    // Each name in its own column, read back in the order a caption shows them.
+    EXPECT_EQ(scalar(*s, "SELECT Nombres + '|' + Apellido_Paterno + '|' + Apellido_Materno FROM usuario").asText(),
+              "ADMINISTRADOR|DEL|SISTEMA");
     EXPECT_EQ(scalar(*s, "SELECT count(*) FROM FuncionalidadUsuario WHERE Personal_Id = '000001' AND nNivel = 1").asInt(), 24);
     EXPECT_THROW(engine::createAdministrator(*s, "OTRO", ""), engine::SqlError);
 }

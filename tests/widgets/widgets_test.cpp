@@ -177,6 +177,33 @@ TEST(ReportList, ColumnSortDirectionIsSharedByAllLists) {
     EXPECT_EQ(a.texto(0, 1), "gamma");
 }
 
+TEST(ReportList, NumericColumnSortsByValue) {
+    ReportList l;
+    l.agregarColumna("Cantidad", 80, 1);
+    l.agregarColumna("Texto", 80);
+    for (const char* t : {"1,250.00", "2.50", "-3.00", "", "12,000.50", "10.00"}) l.agregarFila({t, t});
+    auto columna = [&](int c) {
+        QStringList t;
+        for (int r = 0; r < l.filas(); ++r) t << l.texto(r, c);
+        return t;
+    };
+    l.setColumnaNumerica(0);
+    l.ordenar(0, Qt::AscendingOrder);
+    EXPECT_EQ(columna(0), QStringList({"", "-3.00", "2.50", "10.00", "1,250.00", "12,000.50"}));
+    l.ordenar(0, Qt::DescendingOrder);
+    EXPECT_EQ(columna(0), QStringList({"12,000.50", "1,250.00", "10.00", "2.50", "-3.00", ""}));
+    // Other columns keep comparing texts.
+    l.ordenar(1, Qt::AscendingOrder);
+    EXPECT_EQ(columna(1).first(), "");
+    EXPECT_EQ(columna(1).at(1), "-3.00");
+    EXPECT_EQ(columna(1).at(2), "1,250.00");
+    // Columns set up anew are texts again.
+    l.limpiarColumnas();
+    l.agregarColumna("Cantidad", 80, 1);
+    l.ordenar(0, Qt::AscendingOrder);
+    EXPECT_EQ(columna(0).at(2), "1,250.00");
+}
+
 // --- array grid -------------------------------------------------------------
 TEST(ArrayGrid, EditsRaiseBeforeAndAfterAndMayBeCancelled) {
     ArrayGrid g;
