@@ -85,6 +85,15 @@ std::string emitAvg(FunctionCall& c) {
     return familyOf(c.type) == Family::Int ? "CAST(" + avg + " AS INTEGER)" : avg;
 }
 
+// ABS keeps its argument's type, so the smallest int, smallint or bigint has
+// no absolute value there: 8115, not a wider number.
+std::string emitAbs(FunctionCall& c) {
+    const std::string& base = c.type.base;
+    if (base == "int" || base == "smallint") return "tsql_to_int(abs(" + c.args[0] + "), '" + base + "')";
+    if (base == "bigint") return expand("tsql_bigint('*', {0}, sign({0}))", c);
+    return expand("abs({0})", c);
+}
+
 // ROUND, FLOOR and CEILING of a decimal work on its scaled digits.
 std::string emitRound(FunctionCall& c) {
     if (familyOf(c.type) == Family::Numeric)
@@ -147,7 +156,7 @@ std::string emitReplicate(FunctionCall& c) {
 }
 
 constexpr SqliteFunction sqliteFunctions[] = {
-    {"abs", "abs({0})"},
+    {"abs", "", emitAbs},
     {"ascii", "tsql_ascii({0}, 0)"},
     {"avg", "", emitAvg},
     {"ceiling", "", emitCeiling},
