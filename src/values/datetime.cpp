@@ -362,6 +362,20 @@ DateTime textToDateTime(std::string_view text, int style) {
     return roundToDatetimeTicks(d);
 }
 
+DateTime toSmallDateTime(DateTime d, bool fromText) {
+    const bool up = d.second >= 30;
+    d.second = d.millisecond = 0;
+    if (up) d = dateAdd(DatePart::Minute, 1, d);
+    const bool inRange = d.year >= 1900 && (d.year < 2079 || (d.year == 2079 && (d.month < 6 || (d.month == 6 && d.day <= 6))));
+    if (!inRange) {
+        if (fromText)
+            throw SqlError(242, "The conversion of a varchar data type to a smalldatetime data type resulted in an "
+                                "out-of-range value.");
+        throw SqlError(8115, "Arithmetic overflow error converting expression to data type smalldatetime.");
+    }
+    return d;
+}
+
 std::string formatDateTime(const DateTime& d, int style) {
     bool century = false;
     const DateStyle* st = findStyle(style, &century);

@@ -16,6 +16,10 @@ bool parseIsoDateTime(std::string_view text, DateTime& out);
 // The style says in which order the numbers of a date come (103: day first).
 // Errors 241 (bad text), 242 (out of range), 281 (a style that is none).
 DateTime textToDateTime(std::string_view text, int style = 0);
+// A datetime as smalldatetime: to the nearest minute (30 seconds round up),
+// between 1900-01-01 and 2079-06-06 23:59. Out of that range: 242 when the
+// value came from text (`fromText`), 8115 otherwise.
+DateTime toSmallDateTime(DateTime d, bool fromText);
 // CONVERT(varchar, d, style); style 0 gives "Nov  1 2026 12:00AM". Error 281.
 std::string formatDateTime(const DateTime& d, int style);
 // A style CONVERT knows between datetime and text.

@@ -446,6 +446,13 @@ void fnToDatetime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultDate(ctx, textToDateTime(text(argv[0]), style));
 }
 
+// tsql_to_smalldatetime(d, fromText): a datetime cut to smalldatetime's
+// minutes and range.
+void fnToSmalldatetime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv, 1)) return sqlite3_result_null(ctx);
+    resultDate(ctx, toSmallDateTime(date(argv[0]), sqlite3_value_int(argv[1]) != 0));
+}
+
 bool isCharType(std::string_view type) { return type == "char" || type == "nchar"; }
 
 void fnToText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -705,7 +712,8 @@ const Fn functions[] = {
     {"tsql_decimal_key", 2, guarded<fnDecimalKey>}, {"tsql_bigint", 3, guarded<fnBigint>},
     {"tsql_int_chain", -1, guarded<fnIntChain>}, {"tsql_decimal_chain", -1, guarded<fnDecimalChain>},
     {"tsql_to_float", 1, guarded<fnToFloat>},   {"tsql_to_datetime", 1, guarded<fnToDatetime>},
-    {"tsql_to_datetime", 2, guarded<fnToDatetime>}, {"tsql_to_text", 3, guarded<fnToText>},
+    {"tsql_to_datetime", 2, guarded<fnToDatetime>},
+    {"tsql_to_smalldatetime", 2, guarded<fnToSmalldatetime>}, {"tsql_to_text", 3, guarded<fnToText>},
     {"tsql_to_text", 4, guarded<fnToText>},     {"tsql_fit", 3, guarded<fnFit>},
     {"tsql_bit", 1, guarded<fnBit>},            {"tsql_round", 2, guarded<fnRound>},
     {"tsql_round", 3, guarded<fnRound>},        {"tsql_getdate", 0, guarded<fnGetdate>, false},

@@ -36,6 +36,8 @@
 //   tsql_to_datetime(v [, style])    text/number -> "YYYY-MM-DD HH:MM:SS[.mmm]";
 //       reads the texts SQL Server reads, in the order the style gives
 //       (103: dd/mm/yyyy); 241 on bad text
+//   tsql_to_smalldatetime(d, fromText)   to the minute, 1900-01-01 to
+//       2079-06-06 23:59; 242 (text) or 8115 outside
 //   tsql_to_text(v, 'char'|'varchar', n [, style])   CONVERT/CAST to text:
 //       datetime in any style of the style table (values/datetime.cpp).
 //       Dates are stored as text, so a datetime source must come with a style

@@ -282,7 +282,20 @@ std::string Emitter::asText(const Typed& v) {
     return v.sql;
 }
 
+// A value made smalldatetime: converted as datetime, then cut to its minutes
+// and range (242 for text, 8115 for the rest). Empty when `to` is another type.
+std::string Emitter::toSmallDateTime(const Typed& v, const SqlType& to, int style) {
+    if (to.base != "smalldatetime" || v.type.base == "smalldatetime" || v.lit == Typed::Lit::Null) return {};
+    SqlType asDatetime = to;
+    asDatetime.base = "datetime";
+    const Family fv = familyOf(v.type);
+    const bool fromText = v.bound || fv == Family::Text || fv == Family::Unknown;
+    const std::string sql = style == kImplicit ? implicit(v, asDatetime) : explicitCast(v, asDatetime, style, true).sql;
+    return "tsql_to_smalldatetime(" + sql + ", " + (fromText ? "1" : "0") + ")";
+}
+
 std::string Emitter::implicit(const Typed& v, const SqlType& to) {
+    if (std::string small = toSmallDateTime(v, to, kImplicit); !small.empty()) return small;
     if (v.lit == Typed::Lit::Null) return "NULL";
     Family fv = familyOf(v.type), ft = familyOf(to);
     // a date parameter may arrive as any text SQL Server reads as a date
@@ -338,6 +351,7 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
     Typed out;
     out.type = to;
     if (v.lit == Typed::Lit::Null) { out.sql = "NULL"; out.lit = Typed::Lit::Null; return out; }
+    if (std::string small = toSmallDateTime(v, to, style); !small.empty()) { out.sql = small; return out; }
     Family fv = familyOf(v.type), ft = familyOf(to);
     std::string styleArg = style >= 0 ? ", " + std::to_string(style) : "";
     switch (ft) {
@@ -466,7 +480,7 @@ std::string Emitter::forWrite(const Typed& v, const SqlType& to) {
         if (fv == Family::Numeric) return decimalToFloat(v.sql, v.type.scale);
         return v.sql;
     case Family::Date:
-        if (fv == Family::Date && to.base != "date") return v.sql;
+        if (fv == Family::Date && to.base == "datetime") return v.sql;
         return explicitCast(v, to, -1, false).sql;
     case Family::Bit:
         if (v.lit == Typed::Lit::Number) return std::strtod(v.value.c_str(), nullptr) != 0 ? "1" : "0";

@@ -58,6 +58,10 @@ public:
     std::string compared(const Typed& v, const SqlType& to);
     // CAST/CONVERT with an optional style (-1 none).
     Typed explicitCast(const Typed& v, const SqlType& to, int style, bool sized);
+    // smalldatetime's minutes and range over a datetime conversion; empty when
+    // `to` is not smalldatetime. `style` as explicitCast's, or kImplicit.
+    static constexpr int kImplicit = -2;
+    std::string toSmallDateTime(const Typed& v, const SqlType& to, int style);
     // A value written to a column of type `to` (INSERT, UPDATE, DEFAULT).
     std::string forWrite(const Typed& v, const SqlType& to);
     // The value as text, for LIKE, LEN, string functions.
