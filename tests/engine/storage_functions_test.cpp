@@ -174,7 +174,8 @@ TEST_F(Functions, RaiseSqlServerErrors) {
          "99 is not a valid style number when converting from datetime to a character string."},
         {"tsql_fit('abcd', 'varchar', 3)", 8152, "String or binary data would be truncated."},
         {"tsql_bit('si')", 245, "Conversion failed when converting the varchar value 'si' to data type bit."},
-        {"tsql_substring('abc', 1, -1)", 536, "Invalid length parameter passed to the substring function."},
+        {"tsql_substring('abc', 1, -1)", 537, "Invalid length parameter passed to the LEFT or SUBSTRING function."},
+        {"tsql_right('abc', -1)", 536, "Invalid length parameter passed to the RIGHT function."},
         {"tsql_datepart('fortnight', '2026-11-01')", 155, "'fortnight' is not a recognized datepart option."},
         {"tsql_raise(50001, 'Mensaje propio')", 50001, "Mensaje propio"},
     };

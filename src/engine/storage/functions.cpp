@@ -145,9 +145,24 @@ void fnCharindex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, at == std::u32string::npos ? 0 : int64_t(at) + 1);
 }
 
-void checkLength(int64_t n, const char* fn) {
-    if (n < 0)
-        throw SqlError(536, std::string("Invalid length parameter passed to the ") + fn + " function.");
+// SQL Server's error for a negative length, by function.
+struct LengthError {
+    std::string_view fn;
+    int number;
+    const char* message;
+};
+constexpr const char* kLeftOrSubstring = "Invalid length parameter passed to the LEFT or SUBSTRING function.";
+constexpr LengthError kLengthErrors[] = {
+    {"left", 537, kLeftOrSubstring},
+    {"substring", 537, kLeftOrSubstring},
+    {"right", 536, "Invalid length parameter passed to the RIGHT function."},
+};
+
+void checkLength(int64_t n, std::string_view fn) {
+    if (n >= 0) return;
+    for (const LengthError& e : kLengthErrors)
+        if (e.fn == fn) throw SqlError(e.number, e.message);
+    throw SqlError(537, kLeftOrSubstring);
 }
 
 void fnLeft(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -181,7 +181,8 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
         if (q.top) {
             Typed n = expr(*q.top, scope);
             Family f = familyOf(n.type);
-            if (f != Family::Int && f != Family::Unknown && f != Family::Numeric)
+            // a whole number of rows: an integer or a decimal without decimals
+            if (f != Family::Int && f != Family::Unknown && !(f == Family::Numeric && n.type.scale == 0))
                 throw SqlError(1060, "The number of rows provided for a TOP or FETCH clauses row count parameter must be an integer.");
             o.limit = " LIMIT " + n.sql;
         }

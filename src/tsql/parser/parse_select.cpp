@@ -47,7 +47,9 @@ QuerySpec Parser::querySpec() {
         if (acceptOp("(")) {
             q.top = expr();
             expectOp(")");
-        } else if (peek().kind == Tok::Integer || peek().kind == Tok::Param) {
+        } else if (peek().kind == Tok::Integer || peek().kind == Tok::Decimal || peek().kind == Tok::Float ||
+                   peek().kind == Tok::Param) {
+            // a number that is not whole is the emitter's 1060, not a syntax error
             q.top = primary();
         } else {
             fail();
