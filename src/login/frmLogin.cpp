@@ -102,7 +102,8 @@ frmLogin* frmLogin::mostrar(QWidget* sobre) {
 
 bool frmLogin::aceptar() {
     const QString usuario = txtusuario->text().trimmed();
-    const QString pase = txtpassword->text().trimmed();
+    // The password is taken exactly as typed: a blank is part of it.
+    const QString pase = txtpassword->text();
     QString idPersonal;
     try {
         idPersonal = VerificarAcceso(gcnBD, usuario, pase);

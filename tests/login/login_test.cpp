@@ -105,7 +105,7 @@ protected:
 };
 
 TEST_F(LoginTest, TrimmedNameLogsInIsRememberedAndNamesTheCaption) {
-    ASSERT_TRUE(entrar("  ana  ", " s3creta "));
+    ASSERT_TRUE(entrar("  ana  ", "s3creta"));
     EXPECT_TRUE(rec.shown.empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(frmLogin::instancia(), nullptr);  // closed and gone
@@ -156,6 +156,21 @@ TEST_F(LoginTest, WrongPasswordRefusedAndDialogStays) {
     // Unlimited attempts: the right password still gets in.
     frmLogin::instancia()->txtpassword->setText("s3creta");
     EXPECT_TRUE(frmLogin::instancia()->aceptar());
+}
+
+TEST_F(LoginTest, PasswordIsTakenAsTypedBlanksIncluded) {
+    rec.answer(MsgAnswer::Ok);
+    // Blanks around the right password make it another password.
+    EXPECT_FALSE(entrar("ana", " s3creta "));
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.shown[0].text, "Usuario y/o Contraseña incorrecto(s).");
+    // A password that has blanks gets in only with them.
+    agregarUsuario("000008", "luz", "  clave con blancos ", "Luz", "Mora", nullptr, 0, {});
+    rec.answer(MsgAnswer::Ok);
+    EXPECT_FALSE(entrar("luz", "clave con blancos"));
+    EXPECT_EQ(rec.shown.size(), 2u);
+    ASSERT_TRUE(entrar("luz", "  clave con blancos "));
+    EXPECT_EQ(gsPersonalId, "000008");
 }
 
 TEST_F(LoginTest, QuotesInNameOrPasswordNeverReachTheSqlText) {
