@@ -1,6 +1,7 @@
 // The database file under abuse: a writer killed at random moments loses no
 // acknowledged transaction and leaves none half written; several processes
 // writing at once lose nothing and never see a lock error.
+#include "engine/registry.h"
 #include "engine/server.h"
 
 #include <gtest/gtest.h>
@@ -221,17 +222,23 @@ TEST(Crash, KilledWriterKeepsEveryAcknowledgedTransactionWhole) {
 }
 
 // The child of the concurrency test: waits for the start, then writes its
-// transactions and as many single statements outside a transaction; any error
-// text goes to fd.
+// transactions, as many single statements outside a transaction and as many
+// procedure calls; any error text goes to fd.
 [[noreturn]] void concurrentWriter(const std::string& path, int64_t first, int count, int go, int fd) {
     char c;
     if (read(go, &c, 1) < 0) _exit(2);  // returns at end of file: everyone starts together
     try {
-        auto server = Server::open(path);
-        auto s = server->connect();
+        std::shared_ptr<Server> server;
+        std::unique_ptr<Session> s;
         for (int k = 0; k < count; ++k) {
+            if (k % 10 == 0) {  // opening and closing the file while the others write
+                s.reset();
+                server = Server::open(path);
+                s = server->connect();
+            }
             writeTransaction(*s, first + k);
             s->execute("UPDATE contador SET n = n + 1 WHERE id = 2");  // on its own: autocommit
+            s->call("kdm_gtest_contar", {});                           // a call is its own transaction
         }
         _exit(0);
     } catch (const std::exception& e) {
@@ -249,8 +256,12 @@ TEST(Concurrency, WritersAtOnceLoseNothingAndSeeNoLockError) {
     createTables(file.path());
     {
         auto server = Server::open(file.path());
-        server->connect()->execute("INSERT INTO contador VALUES (2, 0)");
+        server->connect()->execute("INSERT INTO contador VALUES (2, 0), (3, 0)");
     }
+    if (!findProcedure(Database::Main, "kdm_gtest_contar"))
+        registerProcedure(Database::Main, {"kdm_gtest_contar", "", [](ProcContext& ctx) {
+                                               ctx.exec("UPDATE contador SET n = n + 1 WHERE id = 3");
+                                           }});
 
     int go[2];
     ASSERT_EQ(pipe(go), 0);
@@ -292,13 +303,15 @@ TEST(Concurrency, WritersAtOnceLoseNothingAndSeeNoLockError) {
         for (const auto& [seq, rows] : present) EXPECT_EQ(rows, kRowsPerTransaction) << "transaction " << seq;
     }
     auto counters = s->execute("SELECT n FROM contador ORDER BY id").resultSets.at(0).rows;
-    ASSERT_EQ(counters.size(), 2u);
+    ASSERT_EQ(counters.size(), 3u);
     EXPECT_EQ(counters[0][0].asInt(), kWriters * kTransactions);  // inside transactions
     EXPECT_EQ(counters[1][0].asInt(), kWriters * kTransactions);  // single statements
+    EXPECT_EQ(counters[2][0].asInt(), kWriters * kTransactions);  // procedure calls
     const int64_t rows = scalar(*s, "SELECT count(*) FROM lote");
     EXPECT_EQ(rows, int64_t(kWriters) * kTransactions * kRowsPerTransaction);
-    std::printf("concurrency: %d processes, %d transactions and %d single statements each, %lld rows, %lld ms\n",
-                kWriters, kTransactions, kTransactions, (long long)rows, (long long)ms.count());
+    std::printf("concurrency: %d processes, each %d transactions, %d single statements and %d procedure calls, "
+                "%lld rows, %lld ms\n",
+                kWriters, kTransactions, kTransactions, kTransactions, (long long)rows, (long long)ms.count());
 }
 
 }  // namespace
