@@ -59,14 +59,30 @@ void createTables(const std::string& path) {
 
 std::string nota(int64_t seq, int parte) { return "Lote " + std::to_string(seq) + "/" + std::to_string(parte); }
 
+constexpr const char* kInsertRow = "INSERT INTO lote (seq, parte, nota) VALUES (@seq, @parte, @nota)";
+constexpr const char* kCountOne = "UPDATE contador SET n = n + 1 WHERE id = 1";
+
+Params rowParams(int64_t seq, int parte) {
+    return {{"@seq", Value(seq)}, {"@parte", Value(int64_t(parte))}, {"@nota", Value(nota(seq, parte))}};
+}
+
 // One transaction of kRowsPerTransaction rows of sequence seq, committed.
 void writeTransaction(Session& s, int64_t seq) {
     s.execute("BEGIN TRAN");
-    for (int parte = 1; parte <= kRowsPerTransaction; ++parte)
-        s.execute("INSERT INTO lote (seq, parte, nota) VALUES (@seq, @parte, @nota)",
-                  {{"@seq", Value(seq)}, {"@parte", Value(int64_t(parte))}, {"@nota", Value(nota(seq, parte))}});
-    s.execute("UPDATE contador SET n = n + 1 WHERE id = 1");
+    for (int parte = 1; parte <= kRowsPerTransaction; ++parte) s.execute(kInsertRow, rowParams(seq, parte));
+    s.execute(kCountOne);
     s.execute("COMMIT");
+}
+
+// The same transaction written by a stored procedure (a call is one unit).
+void registerLoteProcedure() {
+    if (findProcedure(Database::Main, "kdm_gtest_lote")) return;
+    registerProcedure(Database::Main, {"kdm_gtest_lote", "@nSeq int", [](ProcContext& ctx) {
+                                           const int64_t seq = ctx.arg(0).asInt();
+                                           for (int parte = 1; parte <= kRowsPerTransaction; ++parte)
+                                               ctx.exec(kInsertRow, rowParams(seq, parte));
+                                           ctx.exec(kCountOne);
+                                       }});
 }
 
 bool writeAll(int fd, const void* data, size_t size) {
@@ -120,14 +136,15 @@ TEST(Integrity, ReportsAnIndexOutOfOrder) {
     EXPECT_NE(Server::open(file.path())->checkIntegrity(), "ok");
 }
 
-// The child of a crash trial: writes transactions first, first+1, ... and
-// acknowledges each through fd once COMMIT has returned, until it is killed.
+// The child of a crash trial: writes transactions first, first+1, ... (by
+// batch and by procedure call in turn) and acknowledges each through fd once COMMIT has returned, until it is killed.
 [[noreturn]] void crashWriter(const std::string& path, int64_t first, int fd) {
     try {
         auto server = Server::open(path);
         auto s = server->connect();
         for (int64_t seq = first;; ++seq) {
-            writeTransaction(*s, seq);
+            if (seq % 2) writeTransaction(*s, seq);
+            else s->call("kdm_gtest_lote", {Value(seq)});
             if (!writeAll(fd, &seq, sizeof seq)) _exit(2);
         }
     } catch (const std::exception& e) {
@@ -152,6 +169,7 @@ TEST(Crash, KilledWriterKeepsEveryAcknowledgedTransactionWhole) {
     constexpr int64_t kSeqBlock = 1000000;  // trial t numbers its transactions from t * kSeqBlock + 1
     DbFile file("crash");
     createTables(file.path());
+    registerLoteProcedure();
 
     const unsigned seed = std::random_device{}();
     std::mt19937 rng(seed);
