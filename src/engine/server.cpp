@@ -113,4 +113,22 @@ std::unique_ptr<Session> Server::connect() { return std::make_unique<SessionImpl
 
 const std::string& Server::path() const { return impl_->state->path; }
 
+std::string Server::checkIntegrity() {
+    sqlite3* db = openConnection(*impl_->state, false);
+    std::string out;
+    try {
+        Stmt s(db, "PRAGMA integrity_check");
+        while (s.step()) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0));
+            if (!out.empty()) out += '\n';
+            out += text ? text : "";
+        }
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    sqlite3_close_v2(db);
+    return out;
+}
+
 }  // namespace engine

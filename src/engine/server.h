@@ -38,6 +38,10 @@ public:
     ~Server();
     std::unique_ptr<Session> connect();
     const std::string& path() const;
+    // SQLite's integrity check of the file, on a connection that knows the
+    // TSQL collation (indexes on text columns need it): "ok" or the problems
+    // found, one a line.
+    std::string checkIntegrity();
 
 private:
     Server() = default;
