@@ -128,7 +128,7 @@ BatchResult SessionImpl::callProcedure(std::string_view name, const std::vector<
     std::vector<Value> values(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
         if (i < args.size() && args[i]) values[i] = convertArg(*args[i], params[i].type);
-        else if (p->defaults[i]) values[i] = convertArg(*p->defaults[i], params[i].type);
+        else if (params[i].hasDefault) values[i] = convertArg(params[i].defaultValue, params[i].type);
         else
             throw SqlError(201, "Procedure or function '" + p->def.name + "' expects parameter '" + params[i].name +
                                     "', which was not supplied.");

@@ -36,8 +36,6 @@ void registerProcedure(Database database, ProcDef def) {
     // The front end's own parser reads the parameter list: a type it does not
     // know is refused here (243), not handed to the body as text.
     e->signature = tsql::parseProcParams(def.name, def.params);
-    for (const auto& p : e->signature.params)
-        e->defaults.push_back(p.hasDefault ? std::optional<Value>(p.defaultValue) : std::nullopt);
     e->def = std::move(def);
     Registry& r = registry();
     std::lock_guard lock(r.mu);

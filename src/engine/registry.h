@@ -72,7 +72,6 @@ std::string serverFunctionSqlName(std::string_view name);
 struct ProcEntry {
     ProcDef def;
     tsql::ProcSignature signature;
-    std::vector<std::optional<Value>> defaults;   // per parameter; nullopt when none
 };
 const ProcEntry* findProcedure(Database database, std::string_view name);
 

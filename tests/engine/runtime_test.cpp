@@ -140,13 +140,14 @@ TEST(Registry, RefusesAParameterListThatDoesNotParse) {
     const ProcEntry* p = findProcedure(Database::Main, "[dbo].[KDM_GTEST_BIEN]");
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->signature.params.size(), 3u);
-    EXPECT_EQ(p->defaults[0], Value(int64_t(-1)));
-    EXPECT_EQ(p->defaults[1], Value("x'y"));
+    EXPECT_TRUE(p->signature.params[0].hasDefault);
+    EXPECT_EQ(p->signature.params[0].defaultValue, Value(int64_t(-1)));
+    EXPECT_EQ(p->signature.params[1].defaultValue, Value("x'y"));
+    EXPECT_FALSE(p->signature.params[2].hasDefault);
     EXPECT_TRUE(p->signature.params[1].output);
     EXPECT_EQ(p->signature.params[1].type.length, -1);
     EXPECT_EQ(p->signature.params[2].type.base, "numeric");
     EXPECT_EQ(p->signature.params[2].type.scale, 3);
-    EXPECT_FALSE(p->defaults[2].has_value());
 }
 
 TEST_F(Runtime, ProcedureNeverEndsTheCallersTransaction) {
