@@ -76,6 +76,8 @@ public:
     SelectOut scalar(const Expr& e, const SqlType* to = nullptr);
 
     void resetParams() { params_.clear(); }
+    // The first n declared parameter types are bound in storage form.
+    void storedParams(size_t n) { storedParams_ = n; }
     const std::vector<std::string>& params() const { return params_; }
     std::string param(const std::string& name);   // "?N" for @name
 
@@ -114,6 +116,7 @@ private:
 
     BatchCatalog& catalog_;
     const ParamTypes* paramTypes_;
+    size_t storedParams_ = 0;
     std::vector<std::string> params_;
     int aliasCounter_ = 0;
     int selectDepth_ = 0;   // SELECTs being emitted, nested; 1 is a statement's own
