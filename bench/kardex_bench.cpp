@@ -38,6 +38,34 @@ double cpu() {
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// The peak resident size, counted again from now (Linux: clear_refs 5
+// resets VmHWM), so the rebuild's own peak is read, not the generator's.
+void reiniciarPico() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+long estadoKb(const char* formato) {
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char linea[256];
+        while (std::fgets(linea, sizeof linea, f))
+            if (std::sscanf(linea, formato, &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb;
+}
+long picoKb() {
+    long kb = estadoKb("VmHWM: %ld kB");
+    if (kb == 0) {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        kb = u.ru_maxrss;
+    }
+    return kb;
+}
+
 std::string rutaTemporal(const std::string& nombre) {
     return (fs::temp_directory_path() / ("kdm_bench_" + nombre + "_" + std::to_string(getpid()) + ".db")).string();
 }
@@ -154,13 +182,15 @@ Historia& historia() {
 
 double gRebuild = 0, gBare = 0;
 int64_t gFilas = 0;
-long gPicoKb = 0;
+long gPicoKb = 0, gAntesKb = 0;
 std::vector<double> gRetro, gRetroCpu;
 double gRebuildCpu = 0, gBareCpu = 0;
 
 void BM_FullRebuild(benchmark::State& state) {
     Historia& h = historia();
     for (auto _ : state) {
+        gAntesKb = estadoKb("VmRSS: %ld kB");
+        reiniciarPico();
         const auto a = Reloj::now();
         const double c = cpu();
         h.base.s->call("usp_Procesa_Kardex", {0, "", "", "", "", Value()});
@@ -168,9 +198,7 @@ void BM_FullRebuild(benchmark::State& state) {
         gRebuildCpu = cpu() - c;
         state.SetIterationTime(gRebuild);
     }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    gPicoKb = u.ru_maxrss;
+    gPicoKb = picoKb();
     state.SetItemsProcessed(h.lineas);
 }
 BENCHMARK(BM_FullRebuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -275,7 +303,8 @@ int main(int argc, char** argv) {
             std::printf("bare SQLite insert of the same rows in one transaction: %.2f s; rebuild / bare = %.1fx (goal <= 3x); "
                         "processor %.2f s, %.1fx\n",
                         gBare, gRebuild / gBare, gBareCpu, gRebuildCpu / gBareCpu);
-        std::printf("peak memory of the process: %ld MB\n", gPicoKb / 1024);
+        std::printf("peak resident memory during the rebuild: %ld MB (%ld MB before it)\n", gPicoKb / 1024,
+                    gAntesKb / 1024);
     }
     if (!gRetro.empty()) {
         std::sort(gRetro.begin(), gRetro.end());

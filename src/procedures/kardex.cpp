@@ -765,8 +765,10 @@ private:
     void escribir(const Tarjeta& t, const Card& c) {
         if (!escritor_) escritor_ = std::make_unique<Escritor>(ctx_);
         for (const Fila& f : c.filas) escritor_->agregar(t, f);
-        escritor_->escribir();
-        if (cierre_) return seguirTarjeta(ctx_, t);
+        if (cierre_) {
+            escritor_->escribir();   // read back below
+            return seguirTarjeta(ctx_, t);
+        }
         const Value clave[] = {Value(t.first), Value(t.second)};
         if (c.filas.empty()) {
             vaciar_->run(clave);
@@ -792,6 +794,13 @@ private:
         }
     }
 
+public:
+    // Writes the rows still waiting.
+    void terminar() {
+        if (escritor_) escritor_->escribir();
+    }
+
+private:
     ProcContext& ctx_;
     Posteo& posteo_;
     std::string almacen_;
@@ -831,6 +840,7 @@ void procesaKardex(ProcContext& ctx) {
         reconstruccion.articulo(art, almacenes);
         almacenes.clear();
     }
+    reconstruccion.terminar();
     posteo.procesar();
     ctx.setOutput("@resultado", Value(0));
 }
