@@ -376,9 +376,14 @@ private:
                 break;
             }
             case Family::Int:
-            case Family::Bit:
-                sqlite3_bind_int64(stmt_, at, v.kind() == Value::Kind::Int ? v.asInt() : convertArg(v, t).asInt());
+            case Family::Bit: sqlite3_bind_int64(stmt_, at, convertArg(v, t).asInt()); break;
+            case Family::Text: {
+                // char(n) padded and any text checked against its length, as the column keeps it
+                const std::string s = fitText(v.asText(), t.base == "char" || t.base == "nchar",
+                                                       t.length > 0 ? t.length : -1);
+                sqlite3_bind_text(stmt_, at, s.data(), int(s.size()), SQLITE_TRANSIENT);
                 break;
+            }
             case Family::Date: {
                 const std::string iso = v.kind() == Value::Kind::Date ? v.asText() : convertArg(v, t).asText();
                 sqlite3_bind_text(stmt_, at, iso.data(), int(iso.size()), SQLITE_TRANSIENT);

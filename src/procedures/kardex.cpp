@@ -315,7 +315,7 @@ public:
 
 private:
     static constexpr std::array<std::pair<const char*, int>, 15> kColumnas = {{
-        {"@alm", 2}, {"@art", 6}, {"@fecha", -1}, {"@tip", 0}, {"@cod", 10}, {"@lin", 0}, {"@tra", 2},
+        {"@alm", 2}, {"@art", 6}, {"@fecha", -1}, {"@tip", -1}, {"@cod", 10}, {"@lin", 0}, {"@tra", 2},
         {"@ing", -4}, {"@sal", -4}, {"@costo", -4}, {"@valor", -2}, {"@prom", -4}, {"@stock", -4},
         {"@vsaldo", -2}, {"@ajuste", 0}}};
 
@@ -330,8 +330,13 @@ private:
                 const std::string nombre = std::string(kColumnas[c].first) + "_" + std::to_string(i);
                 sql += (c ? ", " : "") + nombre;
                 const int k = kColumnas[c].second;
-                // text columns by length; the date; numbers by (negative) scale; integers
-                tipos.emplace_back(nombre, k > 0 ? texto(k) : c == 2 ? kFecha : k < 0 ? numero(-k) : kEntero);
+                // the columns' own types: char by length, the date, the movement type,
+                // numbers by (negative) scale, integers
+                tipos.emplace_back(nombre, k > 0   ? SqlType{"char", k, 0, 0}
+                                           : c == 2 ? kFecha
+                                           : c == 3 ? SqlType{"tinyint", 0, 0, 0}
+                                           : k < 0  ? numero(-k)
+                                                    : kEntero);
             }
             sql += ")";
         }

@@ -342,6 +342,7 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
                     // in storage form it reads as a column of its type does
                     if (k < storedParams_) {
                         out.bound = false;
+                        out.stored = true;
                         return out;
                     }
                 }

@@ -20,6 +20,7 @@ struct Typed {
     std::string value;      // literal text (unescaped) or number as written
     bool column = false;    // a bare column: carries its declared collation
     bool bound = false;     // an @parameter: its value arrives at run time
+    bool stored = false;    // a declared @parameter bound in its type's storage form (char padded)
     // Left-to-right chains written flat, so that long ones fit SQLite's parser
     // stack: flatSql is "(x || y || ...)" or "(x + y - ...)" for flat "||" /
     // "+-"; a checked chain (chainFn "int" or "decimal") keeps the arguments
