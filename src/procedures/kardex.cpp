@@ -49,7 +49,12 @@
 // * Incremental and full give the same rows: a write re-posts only the suffix
 //   of each card it touches, from the line's place; the cards fed by a
 //   transfer or transformation issue whose value changed follow. A rebuild
-//   re-posts whole cards the same way.
+//   takes one article at a time: its lines read once, its cards posted in
+//   memory with the same line arithmetic (a transfer receipt has the card of
+//   its issue posted past that issue first), its open rows deleted and
+//   written again in blocks. An article fed from outside its own cards
+//   (transformations, a transfer across the selection or the closing date,
+//   a receipt not yet linked) goes through the work list instead.
 #include "kardex.h"
 
 #include <algorithm>
