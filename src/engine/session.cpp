@@ -303,6 +303,7 @@ class PreparedImpl : public Prepared {
 public:
     PreparedImpl(SessionImpl& s, tsql::CompiledStatement st, std::vector<SqlType> types, std::vector<size_t> order)
         : s_(s), st_(std::move(st)), types_(std::move(types)), order_(std::move(order)) {
+        for (const SqlType& t : types_) families_.push_back(familyOf(t));
         int rc = sqlite3_prepare_v3(s_.db_, st_.sql.data(), int(st_.sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
                                     nullptr);
         if (rc != SQLITE_OK) {
@@ -364,7 +365,7 @@ private:
                 sqlite3_bind_null(stmt_, at);
                 continue;
             }
-            switch (familyOf(t)) {
+            switch (families_[i]) {
             case Family::Numeric: {
                 const Decimal* d = v.decimal();
                 if (d && d->scale() == t.scale && t.precision > 0 && t.precision <= 18 &&
@@ -398,6 +399,7 @@ private:
     tsql::CompiledStatement st_;
     std::vector<SqlType> types_;
     std::vector<size_t> order_;   // ?N -> index of its declared parameter
+    std::vector<Family> families_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
