@@ -30,7 +30,7 @@ sqlite3* openConnection(const ServerState& st, bool create) {
     try {
         storage::exec(db, std::string("PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = OFF; "
                                           // a large write (a stock rebuild) stays in memory until its commit
-                                          "PRAGMA cache_size = -32768; PRAGMA temp_store = MEMORY; PRAGMA synchronous = ") +
+                                          "PRAGMA cache_size = -32768; PRAGMA synchronous = ") +
                               (st.options.syncFull ? "FULL" : "NORMAL"));
     } catch (...) {
         sqlite3_close_v2(db);
