@@ -53,6 +53,11 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
              createIndexOnce(s, "CREATE INDEX IX_Articulo_ListaLinea ON Articulo "
                                 "(cCodLinea, vCodSubLn, bFlagDesc, cCodCatal, cCodArtic)");
          }},
+        // The article list sorted by stock sums each article's warehouse
+        // stocks from this index, without reading the warehouse rows.
+        {5, [](Session& s) {
+             createIndexOnce(s, "CREATE INDEX IX_ArticuloAlmacen_Stock ON ArticuloAlmacen (cCodArtic, nStockAl)");
+         }},
     };
     static const std::vector<SchemaStep> cards = {
         {1, [](Session& s) {
