@@ -200,10 +200,6 @@ constexpr const char* kSqlUnionSubLinea = "LEFT JOIN SubLinea s ON s.vCodSubLn =
 constexpr const char* kSqlUnionMarca = "LEFT JOIN Marca m ON m.cIdtmarca = a.cIdtmarca ";
 constexpr const char* kSqlUnionUMVta = "LEFT JOIN UnidadMedida uv ON uv.cUndmedid = a.cUndSalida ";
 constexpr const char* kSqlUnionUMCom = "LEFT JOIN UnidadMedida uc ON uc.cUndmedid = a.cUndCompr ";
-// Sorting by stock: the sums of every article at once, then one join.
-constexpr const char* kSqlUnionStock =
-    "LEFT JOIN (SELECT x.cCodArtic, sum(x.nStockAl) AS nStock FROM ArticuloAlmacen x GROUP BY x.cCodArtic) st "
-    "ON st.cCodArtic = a.cCodArtic ";
 
 // ---------------------------------------------------------------------------
 // Small helpers.
@@ -665,7 +661,8 @@ constexpr ClaveOrden kClavesOrden[] = {
     {"cCodLinea", "a.cCodLinea", nullptr},
     {"SubLinea", "s.vDscSubLn", kSqlUnionSubLinea},
     {"vCodSubLn", "a.vCodSubLn", nullptr},
-    {"Stock", "isnull(st.nStock, 0)", kSqlUnionStock},
+    // each article's sum from the index on (cCodArtic, nStockAl), not a grouped join
+    {"Stock", "isnull((SELECT sum(x.nStockAl) FROM ArticuloAlmacen x WHERE x.cCodArtic = a.cCodArtic), 0)", nullptr},
     {"bSwActivo", "a.bSwActivo", nullptr},
     {"bSwInvent", "a.bSwInvent", nullptr},
     {"bSwEnsamb", "a.bSwEnsamb", nullptr},
@@ -868,8 +865,7 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
 // The joins in a fixed order, each once.
 std::string uniones(const std::set<const char*>& usadas) {
     std::string sql;
-    for (const char* u : {kSqlUnionLinea, kSqlUnionSubLinea, kSqlUnionMarca, kSqlUnionUMVta, kSqlUnionUMCom,
-                          kSqlUnionStock})
+    for (const char* u : {kSqlUnionLinea, kSqlUnionSubLinea, kSqlUnionMarca, kSqlUnionUMVta, kSqlUnionUMCom})
         if (usadas.count(u)) sql += u;
     return sql;
 }
@@ -887,9 +883,9 @@ void listaArticulos(ProcContext& ctx) {
     const Filtro filtro = leerFiltros(ctx, leerOrden(ctx.arg(13).asText(), false).deIndice);
     const Orden orden = leerOrden(ctx.arg(13).asText(), filtro.deIndice);
     if (ctx.arg(14).isNull()) {
-        ctx.addResultSet(ctx.query(std::string(kSqlListaColumnas) + kSqlListaDesde + todasLasUniones() +
-                                       (orden.uniones.count(kSqlUnionStock) ? kSqlUnionStock : "") + filtro.where + " ORDER BY " + orden.sql,
-                                   filtro.params));
+        ctx.addResultSet(ctx.query(
+            std::string(kSqlListaColumnas) + kSqlListaDesde + todasLasUniones() + filtro.where + " ORDER BY " + orden.sql,
+            filtro.params));
         return;
     }
     const int64_t pagina = std::max<int64_t>(1, ctx.arg(14).asInt());
