@@ -827,6 +827,14 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         const auto letras = std::count_if(catalogo.begin(), catalogo.end(), [](char c) { return (c & 0xC0) != 0x80; });
         y("left(a.cCodCatal, " + std::to_string(letras) + ") = @cCodCatal");
         f.params["@cCodCatal"] = Value(catalogo);
+        // An ASCII start is matched only by codes that begin with those ASCII
+        // letters (in any case), which the collation keeps between the typed
+        // text and the text followed by the last character: the index seeks there.
+        if (std::all_of(catalogo.begin(), catalogo.end(), [](char c) { return (c & 0x80) == 0; })) {
+            y("a.cCodCatal >= @cCatalDesde AND a.cCodCatal < @cCatalHasta");
+            f.params["@cCatalDesde"] = Value(catalogo);
+            f.params["@cCatalHasta"] = Value(catalogo + "\xF4\x8F\xBF\xBF");   // U+10FFFF
+        }
     }
     const std::string linea = recortado(ctx.arg(11));
     if (!linea.empty()) {
