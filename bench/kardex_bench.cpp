@@ -2,7 +2,7 @@
 //  - full rebuild (usp_Procesa_Kardex 0) of a generated history: movement
 //    lines per second, beside a bare SQLite insert of the same card rows into
 //    a table of the same shape in one transaction (goal: >= 300,000 lines/s
-//    and <= 3x the bare insert); peak memory of the process after it;
+//    and <= 3x the bare insert); peak memory of the process before and after it;
 //  - a backdated receipt into a card of 5,000 rows: the line call that
 //    re-posts the card's suffix, median milliseconds (goal <= 50 ms).
 // KDM_BENCH_LINES sets the size of the history (default 100,000 lines).
@@ -146,20 +146,25 @@ Historia& historia() {
 
 double gRebuild = 0, gBare = 0;
 int64_t gFilas = 0;
-long gPicoKb = 0;
+long gPicoKb = 0, gPicoAntesKb = 0;
+
+long picoKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
 std::vector<double> gRetro;
 
 void BM_FullRebuild(benchmark::State& state) {
     Historia& h = historia();
+    gPicoAntesKb = picoKb();   // the history is built: the rebuild's own peak shows as the growth past this
     for (auto _ : state) {
         const auto a = Reloj::now();
         h.base.s->call("usp_Procesa_Kardex", {0, "", "", "", "", Value()});
         gRebuild = segundos(a, Reloj::now());
         state.SetIterationTime(gRebuild);
     }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    gPicoKb = u.ru_maxrss;
+    gPicoKb = picoKb();
     state.SetItemsProcessed(h.lineas);
 }
 BENCHMARK(BM_FullRebuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -257,7 +262,9 @@ int main(int argc, char** argv) {
         if (gBare > 0)
             std::printf("bare SQLite insert of the same rows in one transaction: %.2f s; rebuild / bare = %.1fx (goal <= 3x)\n",
                         gBare, gRebuild / gBare);
-        std::printf("peak memory of the process: %ld MB\n", gPicoKb / 1024);
+        std::printf("peak memory of the process: %ld MB before the rebuild, %ld MB after (+%ld MB; goal: the "
+                    "growth does not depend on the number of lines)\n",
+                    gPicoAntesKb / 1024, gPicoKb / 1024, (gPicoKb - gPicoAntesKb) / 1024);
     }
     if (!gRetro.empty()) {
         std::sort(gRetro.begin(), gRetro.end());
