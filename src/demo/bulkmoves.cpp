@@ -25,7 +25,6 @@ constexpr const char* kSqlArticulos =
     "SELECT a.cCodArtic, a.cUndSalida, ISNULL((SELECT TOP 1 aa.nCostoArt FROM ArticuloAlmacen aa "
     "WHERE aa.cCodArtic = a.cCodArtic ORDER BY aa.cCodAlmac), 0) FROM Articulo a "
     "WHERE a.bSwInvent = 1 AND a.bSwActivo = 0 AND a.cUndSalida IS NOT NULL ORDER BY a.cCodArtic";
-constexpr const char* kSqlUltimoCodigo = "SELECT max(cCodMovAl) FROM MovAlmacen WHERE cCodMovAl LIKE '026%'";
 
 struct Articulo {
     std::string codigo;
@@ -49,9 +48,7 @@ public:
             if (c.sign() <= 0) c = Decimal::fromRaw(10000, 4);
             articulos_.push_back({f[0].asText(), f[1].asText(), c});
         }
-        const BatchResult u = s.execute(kSqlUltimoCodigo);
-        const Value& v = u.resultSets.at(0).rows.at(0).at(0);
-        numero_ = v.isNull() ? 0 : std::stoll(v.asText().substr(3));
+        numero_ = lastMovementNumber(s);
         const int almacenes = std::clamp(plan.warehouses, 2, 5);
         for (int a = 1; a <= almacenes; ++a) almacenes_.push_back(pad(a, 2));
         saldos_.assign(articulos_.size() * almacenes_.size(), 0);

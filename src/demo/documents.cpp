@@ -33,7 +33,6 @@ constexpr const char* kSqlTarjetas =
     "u.nEquivale, u.cCodUndEq FROM ArticuloAlmacen aa INNER JOIN Articulo a ON a.cCodArtic = aa.cCodArtic "
     "LEFT JOIN UnidadMedida u ON u.cUndmedid = a.cUndCompr "
     "WHERE aa.cCodAlmac = @alm AND a.bSwInvent = 1 ORDER BY aa.cCodArtic";
-constexpr const char* kSqlUltimoCodigo = "SELECT max(cCodMovAl) FROM MovAlmacen WHERE cCodMovAl LIKE '026%'";
 constexpr const char* kSqlRecibirTransferencia =
     "UPDATE MovAlmacen SET nTipMovRef = 1, cCodMovAlRef = @rec WHERE nTipMov = 2 AND cCodMovAl = @sal";
 
@@ -94,9 +93,7 @@ int diaSemana(int dia) { return (dia + 3) % 7; }   // 0 Monday ... 6 Sunday
 class Anio {
 public:
     Anio(Session& s, const SuppliersByRubro& proveedores) : s_(s), rng_(20260102) {
-        const BatchResult r = s.execute(kSqlUltimoCodigo);
-        const Value& v = r.resultSets.at(0).rows.at(0).at(0);
-        numero_ = v.isNull() ? 0 : std::stoll(v.asText().substr(3));
+        numero_ = lastMovementNumber(s);
         for (const auto& [rubro, ids] : proveedores) proveedores_.insert(proveedores_.end(), ids.begin(), ids.end());
     }
 
@@ -348,6 +345,12 @@ private:
 };
 
 }  // namespace
+
+long long lastMovementNumber(Session& s) {
+    const BatchResult r = s.execute("SELECT max(cCodMovAl) FROM MovAlmacen WHERE cCodMovAl LIKE '026%'");
+    const Value& v = r.resultSets.at(0).rows.at(0).at(0);
+    return std::max(1000LL, v.isNull() ? 0LL : std::stoll(v.asText().substr(3)));
+}
 
 void writeStockYear(Session& s, const SuppliersByRubro& suppliers) { Anio(s, suppliers).escribir(); }
 
