@@ -2,8 +2,8 @@
 // 2026), written through the movement procedures as the editors send them, in
 // date order, so the cards are kept by the server as they would be in use:
 // * Mondays: purchases into the central warehouse of what is below its order
-//   point, up to its maximum; every fifth invoice in dollars, half of them
-//   with IGV included (the line cost is in soles per stock unit, without IGV);
+//   point, up to its maximum; every fifth invoice in dollars, every second
+//   one with IGV included (the line cost is in soles per stock unit, without IGV);
 // * Tuesdays: transfers ("09" issue, "02" receipt two hours later) from the
 //   central warehouse to the kitchen, bar and market, of what is below twice
 //   the minimum; the first Tuesday of a month also to the pastry; an asset
