@@ -78,6 +78,7 @@ public:
         s_.call("usp_Procesa_Kardex", {Value(0), Value(std::string()), Value(std::string()), Value(std::string()),
                                        Value(std::string())});
         s_.commit();
+        if (progreso_) progreso_("kardex reconstruido");
         return lineas_;
     }
 
