@@ -13,6 +13,7 @@
 #include "lineas/VentanasLineas.h"
 #include "procedures/procedures.h"
 #include "reports/cMANReporte.h"
+#include "rptkardex/VentanasRptKardex.h"
 #include "seguridad/VentanasSeguridad.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     RegistrarVentanasSeguridad();
     RegistrarVentanasKardex();
     RegistrarVentanasAtributos();
+    RegistrarVentanasRptKardex();
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),
