@@ -289,12 +289,13 @@ TEST(Pdf, ValuedKardexReadsBack) {
         "01/01/2026 X SALDO ANTERIOR 0.00 0.00 2.0000 0.00 0.00 1,000.00 2.0000 2,000.00",
         "10/01/2026 S VENTA 0260000001 0.00 30.00 2.0000 0.00 60.00 970.00 2.0000 1,940.00",
         "15/01/2026 I COMPRA 0260000001 50.00 0.00 2.6000 130.00 0.00 1,020.00 2.0294 2,070.00",
-        "Total 01.01.0 50.00 30.00 130.00 60.00 1,020.00 2.0294 2,070.00",
+        "Total 01.01.0 50.00 30.00 130.00 60.00 1,020.00 2,070.00",
         "20/01/2026 I COMPRA 0260000002 10.125 0.00 3.5000 35.44 0.00 10.125 3.5002 35.44",
-        "Total 01.01.1 10.125 0.00 35.44 0.00 10.125 3.5002 35.44",
+        "Total 01.01.1 10.125 0.00 35.44 0.00 10.125 35.44",
+        // a line and the report close at the sum of their articles' closings
+        "Total línea 01 60.125 30.00 165.44 60.00 1,030.125 2,105.44",
+        "Total general 60.125 30.00 165.44 60.00 1,030.125 2,105.44",
     };
-    // a line's or the report's last balance is no closing figure: no such footers
-    EXPECT_FALSE(lineas.join("\n").contains("Total general"));
     for (const QString& e : esperadas) EXPECT_TRUE(lineas.contains(e)) << e.toStdString() << "\n" << lineas.join("\n").toStdString();
 }
 
