@@ -11,6 +11,7 @@
 #include "rptkardex/frmRptKardex.h"
 #include "rptkardex/frmRptKardexTotales.h"
 #include "rptkardex/frmRptSaldos.h"
+#include "support/corpus_reader.h"
 #include "support/demo_folder.h"
 #include "support/seam_recorder.h"
 #include "widgets/codecombo.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,20 @@ TEST_F(Demo, DefinitionFieldsAreColumnsOfTheirProcedure) {
         EXPECT_NO_THROW(reports::cargarDefinicion(QString::fromUtf8(c.reporte)).validarCampos(columnas));
         for (const QString& campo : reports::camposDeTexto(c.seleccion)) EXPECT_TRUE(columnas.contains(campo)) << campo.toStdString();
     }
+}
+
+// Every call of these procedures that the client sends runs on the demo data.
+TEST_F(Demo, CorpusCallsRun) {
+    int corridas = 0;
+    for (const auto& e : kdmtest::readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql")) {
+        const QString sql = QString::fromStdString(e.sql);
+        if (!sql.contains(QRegularExpression("^(usp_log_kardex_rep2|usp_Log_Kardex_valorizado_rep|usp_Log_KardexTot_Rep|usp_Log_Saldos) ")))
+            continue;
+        SCOPED_TRACE(e.id);
+        EXPECT_NO_THROW(filas(sql));
+        ++corridas;
+    }
+    EXPECT_EQ(corridas, 7);
 }
 
 // The valued kardex of every card of warehouse 01 up to today closes at the
