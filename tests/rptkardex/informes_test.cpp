@@ -51,9 +51,9 @@ protected:
         gsCarpetaAplicacion.clear();
         delete dir_;
     }
+    // One at a time: a preview takes its own top-level children with it.
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("frmManReporte")) delete w;
+        while (frmManReporte* v = vista()) delete v;
     }
     static db::Recordset filas(const QString& sql) { return AbrirRecordsetEstatico(sql, gcnBD); }
     // The first article of warehouse 01 with card rows, and its stock.
