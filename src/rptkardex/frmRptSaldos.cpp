@@ -120,7 +120,7 @@ frmRptSaldos::frmRptSaldos() : BaseInforme(t("frmRptSaldos"), t("Informe de Sald
     };
     for (QRadioButton* o : {optLinTodas, optLinea, optAlmTodos, optAlmacen}) connect(o, &QRadioButton::toggled, this, habilitar);
     try {
-        llenar(lstLinea, SqlLineasLista(), 0, 2);
+        llenar(lstLinea, SqlLineasLista(), 0, 1);
         llenar(lstAlmacen, SqlAlmacenesConCodigo(), 0, 1);
     } catch (const std::exception& e) {
         avisar(QString::fromUtf8(e.what()));
