@@ -21,6 +21,7 @@ void registerKardexProcedures();
 void registerSupplierProcedures();
 void registerClosingProcedures();
 void registerStockReportProcedures();
+void registerProductReportProcedures();
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr DomainRegistration kDomains[] = {
     registerSupplierProcedures,
     registerClosingProcedures,
     registerStockReportProcedures,
+    registerProductReportProcedures,
 };
 
 }  // namespace

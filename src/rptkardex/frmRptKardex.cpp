@@ -130,23 +130,15 @@ frmRptKardex::frmRptKardex(bool valorizado)
     gcp->addWidget(txtCodProveedor, 2, 2);
     gcp->addWidget(txtNomProveedor, 2, 3);
 
-    auto* usuario = new QGroupBox(t("Filtro Usuario"), this);
-    auto* gu = new QGridLayout(usuario);
-    auto* grupoU = new QButtonGroup(usuario);
-    optUsrTodos = new QRadioButton(t("Todos"), usuario);
-    optUsuario = new QRadioButton(t("Usuario:"), usuario);
-    grupoU->addButton(optUsrTodos);
-    grupoU->addButton(optUsuario);
-    optUsrTodos->setChecked(true);
-    cmdUsuario = botonBuscar(usuario);
-    txtCodUsuario = soloLectura(usuario, 110);
-    txtNomUsuario = soloLectura(usuario);
-    gu->addWidget(optUsrTodos, 0, 0);
-    gu->addWidget(optUsuario, 1, 0);
-    gu->addWidget(cmdUsuario, 1, 1);
-    gu->addWidget(txtCodUsuario, 1, 2);
-    gu->addWidget(txtNomUsuario, 1, 3);
-
+    cmdUsuario = botonBuscar(this);
+    txtCodUsuario = soloLectura(this, 110);
+    txtNomUsuario = soloLectura(this);
+    auto* filaUsuario = new QWidget(this);
+    auto* hu = new QHBoxLayout(filaUsuario);
+    hu->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : {static_cast<QWidget*>(cmdUsuario), static_cast<QWidget*>(txtCodUsuario)}) hu->addWidget(w);
+    hu->addWidget(txtNomUsuario, 1);
+    auto* usuario = marcoEleccion(t("Filtro Usuario"), t("Todos"), t("Usuario:"), optUsrTodos, optUsuario, filaUsuario);
     auto* linea = marcoOpciones(this, "Filtro Linea", {&optLinTodas, &optLinea}, {"Todas", "Linea:"});
     cboLinea = new widgets::CodeCombo(linea);
     linea->layout()->addWidget(cboLinea);
@@ -161,11 +153,6 @@ frmRptKardex::frmRptKardex(bool valorizado)
     auto* item = marcoOpciones(this, "Filtro Tipo de Item", {&optItemTodos, &optEnsamblado, &optEstandar},
                                {"Todos", "Ensamblado", "Estandar"});
 
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(barra, 1);
-    botones->addStretch();
-    botones->addWidget(cmdGenerar);
-    botones->addWidget(cmdSalir);
     auto* todo = new QGridLayout(this);
     todo->addWidget(fechas, 0, 0);
     todo->addWidget(almacen, 0, 1);
@@ -177,7 +164,7 @@ frmRptKardex::frmRptKardex(bool valorizado)
     todo->addWidget(sublinea, 4, 1);
     todo->addWidget(articulo, 5, 0, 1, 2);
     todo->addWidget(item, 6, 0, 1, 2);
-    todo->addLayout(botones, 7, 0, 1, 2);
+    todo->addLayout(filaBotones(), 7, 0, 1, 2);
     if (valorizado) {
         cp->setVisible(false);
         usuario->setVisible(false);
