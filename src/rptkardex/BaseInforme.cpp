@@ -89,6 +89,8 @@ QGroupBox* BaseInforme::marcoEleccion(const QString& titulo, const QString& todo
     g->addWidget(optTodos, 0, 0);
     g->addWidget(optUno, 1, 0);
     g->addWidget(control, 1, 1);
+    g->setColumnStretch(1, 1);
+    control->setMinimumWidth(240);
     return marco;
 }
 

@@ -48,7 +48,8 @@ QToolButton* botonBuscar(QWidget* padre) {
     return b;
 }
 
-// A frame of options side by side, the first one chosen.
+// A frame of options side by side, the first one chosen; what follows them
+// (a control or a stretch) is the caller's.
 QGroupBox* marcoOpciones(QWidget* padre, const char* titulo, std::initializer_list<QRadioButton**> opciones,
                          std::initializer_list<const char*> textos) {
     auto* g = new QGroupBox(t(titulo), padre);
@@ -61,7 +62,6 @@ QGroupBox* marcoOpciones(QWidget* padre, const char* titulo, std::initializer_li
         h->addWidget(*o);
     }
     (*opciones.begin())[0]->setChecked(true);
-    h->addStretch();
     return g;
 }
 
@@ -102,6 +102,7 @@ frmRptKardex::frmRptKardex(bool valorizado)
 
     auto* movimiento = marcoOpciones(this, "Filtro Tipo de Movimiento", {&optMovTodos, &optIngresos, &optSalidas},
                                      {"Todos", "Ingresos", "Salidas"});
+    static_cast<QHBoxLayout*>(movimiento->layout())->addStretch();
     auto* transaccion = new QGroupBox(t("Filtro Tipo Transacción"), this);
     cboTipoTransaccion = new widgets::CodeCombo(transaccion);
     (new QHBoxLayout(transaccion))->addWidget(cboTipoTransaccion);
@@ -141,17 +142,19 @@ frmRptKardex::frmRptKardex(bool valorizado)
     auto* usuario = marcoEleccion(t("Filtro Usuario"), t("Todos"), t("Usuario:"), optUsrTodos, optUsuario, filaUsuario);
     auto* linea = marcoOpciones(this, "Filtro Linea", {&optLinTodas, &optLinea}, {"Todas", "Linea:"});
     cboLinea = new widgets::CodeCombo(linea);
-    linea->layout()->addWidget(cboLinea);
+    static_cast<QHBoxLayout*>(linea->layout())->addWidget(cboLinea, 1);
     auto* sublinea = marcoOpciones(this, "Filtro SubLinea", {&optSubTodas, &optSubLinea}, {"Todas", "SubLinea"});
     cboSubLinea = new widgets::CodeCombo(sublinea);
-    sublinea->layout()->addWidget(cboSubLinea);
+    static_cast<QHBoxLayout*>(sublinea->layout())->addWidget(cboSubLinea, 1);
+    cboSubLinea->setMinimumWidth(160);
 
     auto* articulo = marcoOpciones(this, "Filtro Artículo", {&optArtTodos, &optArticulo}, {"Todos", "Artículo:"});
-    articulo->layout()->addWidget(filaArticulo());
+    static_cast<QHBoxLayout*>(articulo->layout())->addWidget(filaArticulo(), 1);
     chkDescontinuados = new QCheckBox(t("Inc. Descontinuados"), articulo);
     articulo->layout()->addWidget(chkDescontinuados);
     auto* item = marcoOpciones(this, "Filtro Tipo de Item", {&optItemTodos, &optEnsamblado, &optEstandar},
                                {"Todos", "Ensamblado", "Estandar"});
+    static_cast<QHBoxLayout*>(item->layout())->addStretch();
 
     auto* todo = new QGridLayout(this);
     todo->addWidget(fechas, 0, 0);
