@@ -17,9 +17,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace rptkardex {
@@ -64,6 +67,21 @@ QWidget* BaseInforme::filaArticulo() {
     h->addWidget(cmdBuscarArticulo);
     h->addWidget(txtNombre, 1);
     return w;
+}
+
+void BaseInforme::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (centrada_) return;
+    centrada_ = true;
+    // after the main window has placed and sized its frame
+    QTimer::singleShot(0, this, [this] {
+        auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+        QMdiArea* area = marco ? marco->mdiArea() : nullptr;
+        if (!area) return;
+        QRect g = marco->geometry();
+        g.moveCenter(area->viewport()->rect().center());
+        marco->move(std::max(0, g.left()), std::max(0, g.top()));
+    });
 }
 
 QHBoxLayout* BaseInforme::filaBotones() {

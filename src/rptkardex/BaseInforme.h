@@ -48,6 +48,8 @@ public:
     QLineEdit* txtCodInterno;   // hidden
 
 protected:
+    // The first show centres the window in the main window's work area.
+    void showEvent(QShowEvent* e) override;
     // The article filter's widgets, made by the base, for the subclass's layout.
     QWidget* filaArticulo();
     // The progress bar and the two buttons in a row.
@@ -67,6 +69,9 @@ protected:
     // Opens the search dialog of a kind (1 supplier, 2 client, 3 user, 4 article).
     void buscar(int consulta);
     virtual void recibirOtro(int consulta, const QStringList& columnas);
+
+private:
+    bool centrada_ = false;
 };
 
 }  // namespace rptkardex

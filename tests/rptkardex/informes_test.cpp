@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -307,6 +309,18 @@ TEST_F(Demo, ProductListsReport) {
         EXPECT_EQ(vista()->windowTitle(), DefinicionProductos(l));
         delete vista();
     }
+}
+
+// A report dialog opens centred in the main window's work area.
+TEST_F(Demo, DialogOpensCentred) {
+    QMdiArea area;
+    area.resize(1400, 1000);
+    area.show();
+    QMdiSubWindow* marco = area.addSubWindow(new frmRptSaldos);
+    marco->show();
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();
+    const QPoint centro = marco->geometry().center(), esperado = area.viewport()->rect().center();
+    EXPECT_LE((centro - esperado).manhattanLength(), 2) << centro.x() << "," << centro.y();
 }
 
 // A valued kardex of two cards in PDF, read back as text.
