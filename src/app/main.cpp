@@ -14,6 +14,7 @@
 #include "lineas/VentanasLineas.h"
 #include "procedures/procedures.h"
 #include "reports/cMANReporte.h"
+#include "rptkardex/VentanasRptKardex.h"
 #include "schema/appfolder.h"
 #include "seguridad/VentanasSeguridad.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     RegistrarVentanasSeguridad();
     RegistrarVentanasKardex();
     RegistrarVentanasAtributos();
+    RegistrarVentanasRptKardex();
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),

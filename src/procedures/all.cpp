@@ -21,6 +21,8 @@ void registerKardexProcedures();
 void registerSupplierProcedures();
 void registerClosingProcedures();
 void registerConsumptionProcedures();
+void registerStockReportProcedures();
+void registerProductReportProcedures();
 
 namespace {
 
@@ -39,6 +41,8 @@ constexpr DomainRegistration kDomains[] = {
     registerSupplierProcedures,
     registerClosingProcedures,
     registerConsumptionProcedures,
+    registerStockReportProcedures,
+    registerProductReportProcedures,
 };
 
 }  // namespace
