@@ -127,15 +127,19 @@ TEST_F(Demo, CorpusCallsRun) {
 }
 
 // The valued kardex of every card of warehouse 01 up to today closes at the
-// warehouse row's stock and at stock x cost to the cent; the report's
-// article footer shows the same value.
+// warehouse row's stock and at the card's value (the sum of its row values)
+// to the cent; stock x average cost agrees within the average's 4-decimal
+// rounding (stock x 0.00005, a few soles on a card kept in grams). The
+// report's article footer shows the same value.
 TEST_F(Demo, ValuedKardexClosesAtWarehouseStockTimesCost) {
     db::Recordset rs = filas("usp_Log_Kardex_valorizado_rep '" + desde() + "', '" + hasta() + "', '*', '*', 3, '01', 3, '*'");
     QMap<QString, std::pair<engine::Decimal, engine::Decimal>> cierre;   // article: stock, value of its last row
     for (; !rs.Eof(); rs.MoveNext())
         cierre[rs.Fields("cCodArtic").text().trimmed()] = {rs.Fields("nStockSaldo").Value().toDecimal(),
                                                           rs.Fields("nValorSaldo").Value().toDecimal()};
-    db::Recordset aa = filas("SELECT aa.cCodArtic, aa.nStockAl, aa.nCostoArt FROM ArticuloAlmacen aa WHERE aa.cCodAlmac = '01' "
+    db::Recordset aa = filas("SELECT aa.cCodArtic, aa.nStockAl, aa.nCostoArt, (SELECT SUM(k.nValorMov) FROM Kardex k "
+                             "WHERE k.cCodArtic = aa.cCodArtic AND k.cCodAlmac = '01') FROM ArticuloAlmacen aa "
+                             "WHERE aa.cCodAlmac = '01' "
                              "AND EXISTS (SELECT 1 FROM Kardex k WHERE k.cCodArtic = aa.cCodArtic AND k.cCodAlmac = '01')");
     ASSERT_GT(aa.RecordCount(), 20);
     int comparadas = 0;
@@ -145,14 +149,23 @@ TEST_F(Demo, ValuedKardexClosesAtWarehouseStockTimesCost) {
         ASSERT_TRUE(cierre.contains(art));
         const engine::Decimal stock = aa.Fields(1).Value().toDecimal(), costo = aa.Fields(2).Value().toDecimal();
         EXPECT_EQ(cierre[art].first.rescaled(4).toString(), stock.rescaled(4).toString());
-        EXPECT_EQ(cierre[art].second.rescaled(2).toString(), engine::Decimal::multiply(stock, costo, 2).toString());
+        const engine::Decimal valor = cierre[art].second.rescaled(2);
+        EXPECT_EQ(valor.toString(), aa.Fields(3).Value().toDecimal().rescaled(2).toString());
+        engine::Decimal diferencia = valor - engine::Decimal::multiply(stock, costo, 2);
+        if (diferencia < engine::Decimal::fromInt(0)) diferencia = -diferencia;
+        engine::Decimal tope = engine::Decimal::multiply(stock, engine::Decimal::fromRaw(5, 5), 2) +
+                               engine::Decimal::fromRaw(1, 2);
+        if (tope < engine::Decimal::fromInt(0)) tope = -tope;   // a negative balance
+        EXPECT_LE(diferencia, tope) << valor.toString() << " vs " << stock.toString() << " x " << costo.toString();
     }
     EXPECT_EQ(comparadas, aa.RecordCount());
 
     // one card through the report: its footer's closing value
     db::Recordset t = tarjeta();
     const QString art = t.Fields(0).text().trimmed();
-    const std::string esperado = engine::Decimal::multiply(t.Fields(1).Value().toDecimal(), t.Fields(2).Value().toDecimal(), 2).toString();
+    const std::string esperado =
+        filas("SELECT SUM(nValorMov) FROM Kardex WHERE cCodAlmac = '01' AND cCodArtic = '" + art + "'")
+            .Fields(0).Value().toDecimal().rescaled(2).toString();
     db::Recordset una = filas("usp_Log_Kardex_valorizado_rep '" + desde() + "', '" + hasta() + "', '*', '" + art + "', 3, '01', 3, '*'");
     const reports::Reporte r(reports::enlazar(reports::cargarDefinicion("rptKardexValorizado"), una));
     const int colValor = int(r.datos().definicion.columnas.size()) - 1;
