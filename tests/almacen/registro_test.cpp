@@ -1,0 +1,173 @@
+// The movement record: the positional parameter lists of the three callers,
+// the amount texts, and a receipt saved through the procedures and read back
+// (header, lines, stock, average cost, card), undone whole on a failure and
+// deleted back to the stock and cost it found.
+#include "almacen/MovimientoRegistro.h"
+
+#include "core/globals.h"
+#include "core/numeracion.h"
+#include "db/error.h"
+#include "support/dos_estaciones.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using almacen::CabeceraMovimiento;
+using almacen::LineaMovimiento;
+using almacen::Variante;
+using engine::Decimal;
+
+Decimal d(const char* t) { return *Decimal::parse(t); }
+
+struct CasoLista {
+    const char* nombre;
+    Variante variante;
+    const char* transaccion;
+    size_t cabecera, linea;
+    // positions 29 to 38 of the header, as each caller binds them
+    std::vector<const char*> cola;
+};
+
+class Listas : public ::testing::TestWithParam<CasoLista> {};
+
+TEST_P(Listas, PositionsAndCounts) {
+    const CasoLista& c = GetParam();
+    CabeceraMovimiento cab;
+    cab.transaccion = QString::fromLatin1(c.transaccion);
+    const auto h = almacen::llamadaCabecera(c.variante, 0, cab).parametros;
+    ASSERT_EQ(h.size(), c.cabecera);
+    for (size_t i = 0; i < c.cola.size(); ++i) EXPECT_EQ(h[28 + i].Name(), QString::fromLatin1(c.cola[i])) << i + 29;
+    EXPECT_EQ(h[10].Name(), "@nImpTotal");
+    EXPECT_EQ(h[10].Type(), db::adVarChar);
+    EXPECT_EQ(almacen::llamadaLinea(c.variante, 0, cab, LineaMovimiento{}).parametros.size(), c.linea);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movimiento, Listas,
+    ::testing::Values(
+        CasoLista{"ingreso", Variante::Ingreso, "01", 37, 15,
+                  {"@nTipoCambio", "@nPuntosCanje", "@bSwIncIGV", "@i_id_local_canje", "@cCodAlmac2",
+                   "@dtFechDocRef", "@cCodGasto", "@bSwIncPercepcion", "@nMontoPercepcion"}},
+        CasoLista{"salida", Variante::Salida, "09", 38, 17,
+                  {"@nTipoCambio", "@bSwIncIGV", "@cUsrsolic", "@i_id_local_canje", "@cCodAlmac2",
+                   "@dtFechDocRef", "@cCodGasto", "@bSwIncPercepcion", "@nMontoPercepcion", "@FlagDirecto"}},
+        CasoLista{"canje", Variante::Salida, "05", 38, 18, {"@nTipoCambio", "@bSwIncIGV"}},
+        CasoLista{"transformacion", Variante::Transformacion, "03", 30, 17, {"@nTipoCambio", "@nPuntosCanje"}}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(Movimiento, AmountTexts) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"23.60", " 23.6"}, {"0", " 0"}, {"0.00", " 0"}, {"-4.50", "-4.5"}, {"1234567.8912", " 1234567.8912"},
+        {"100", " 100"}};
+    for (const auto& [valor, texto] : casos) EXPECT_EQ(almacen::textoImporte(d(valor)), texto) << valor;
+}
+
+TEST(Movimiento, ReceiptCallsInOrder) {
+    CabeceraMovimiento c;
+    c.codigo = QStringLiteral("0260000099");
+    std::vector<LineaMovimiento> ls(3);
+    for (int i = 0; i < 3; ++i) ls[size_t(i)].item = i + 1;
+    const auto ll = almacen::llamadasIngreso(1, c, ls);
+    ASSERT_EQ(ll.size(), 8u);
+    EXPECT_EQ(ll[0].procedimiento, "usp_Log_MovAlmacenMant");
+    // the removal call: action 2, line 0, only the first fifteen values
+    EXPECT_EQ(ll[1].parametros[0].Value().toString(), "2");
+    EXPECT_EQ(ll[1].parametros[3].Value().toString(), "0");
+    EXPECT_EQ(ll[1].parametros.size(), 15u);
+    EXPECT_EQ(ll[4].parametros[3].Value().toString(), "3");
+    EXPECT_EQ(ll[4].parametros[0].Value().toString(), "1");  // the editor's mode
+    EXPECT_EQ(ll[5].procedimiento, "usp_Mant_Articulo_Costo_Promedio");
+    EXPECT_EQ(ll[7].parametros[1].Value().toString(), "3");
+    // a modified issue sends its header only
+    EXPECT_EQ(almacen::llamadasSalida(1, c, ls).size(), 1u);
+    EXPECT_EQ(almacen::llamadasSalida(0, c, ls).size(), 5u);
+}
+
+class IngresoGuardado : public DosEstaciones {
+protected:
+    QString leer(const QString& sql) {
+        db::Recordset rs = gcnBD.Execute(sql);
+        return rs.isOpen() && !rs.Eof() ? rs.Fields(0).Value().toString().trimmed() : QString();
+    }
+    QString stock(const char* art, const char* alm) {
+        return leer(QStringLiteral("SELECT cast(nStockAl as varchar(30)) + '/' + cast(nCostoArt as varchar(30)) "
+                                   "FROM ArticuloAlmacen WHERE cCodArtic = '%1' AND cCodAlmac = '%2'")
+                        .arg(QLatin1String(art), QLatin1String(alm)));
+    }
+    static CabeceraMovimiento compra() {
+        CabeceraMovimiento c;
+        c.fechaRegistro = QDateTime::currentDateTime();
+        c.fechaMovimiento = c.fechaRegistro;
+        c.almacen = QStringLiteral("06");
+        c.transaccion = QStringLiteral("01");
+        c.tipoDocumento = QStringLiteral("01");
+        c.serieDocRef = QStringLiteral("F001");
+        c.docRef = QStringLiteral("D'ANGELO-77");
+        c.tipoItem = QStringLiteral("01");
+        c.responsable = QStringLiteral("000001");
+        c.moneda = QStringLiteral("N");
+        c.total = d("6500");
+        c.comentario = QStringLiteral("Recepción de O'Higgins");
+        return c;
+    }
+    static LineaMovimiento linea(int item, const char* art, const char* qty, const char* costo) {
+        LineaMovimiento l;
+        l.item = item;
+        l.articulo = QLatin1String(art);
+        l.unidad = QStringLiteral("001");
+        l.unidadEquiv = QStringLiteral("001");
+        l.cantidad = d(qty);
+        l.cantidadEquiv = d(qty);
+        l.costo = d(costo);
+        l.precio = d(costo);
+        return l;
+    }
+};
+
+TEST_F(IngresoGuardado, SavedReadBackThenDeletedToWhatItFound) {
+    ASSERT_EQ(stock("000116", "06"), "3.0000/4500.0000");
+    const QString antes117 = stock("000117", "06");
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(),
+                                                {linea(1, "000116", "1", "6500"), linea(2, "000117", "2", "12800")},
+                                                {}, [] { return SiguienteCodigo(3); });
+    ASSERT_EQ(cod.size(), 10);
+    const QString w = QStringLiteral(" WHERE nTipMov = 1 AND cCodMovAl = '%1'").arg(cod);
+    EXPECT_EQ(leer("SELECT vObseAdic FROM MovAlmacen" + w), "Recepción de O'Higgins");
+    EXPECT_EQ(leer("SELECT cDocRefer FROM MovAlmacen" + w), "D'ANGELO-77");
+    EXPECT_EQ(leer("SELECT nImpTotal FROM MovAlmacen" + w), "6500");
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD" + w), "2");
+    EXPECT_EQ(leer("SELECT nCostoArt FROM MovAlmacenD" + w + " AND nNmtItmMv = 1"), "6500");
+    // (3 x 4500 + 1 x 6500) / 4 = 5000; 9 x 12800 + 2 x 12800 keeps 12800
+    EXPECT_EQ(stock("000116", "06"), "4.0000/5000.0000");
+    EXPECT_EQ(stock("000117", "06"), "11.0000/12800.0000");
+    EXPECT_EQ(leer("SELECT count(*) FROM Kardex WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "2");
+
+    almacen::eliminarMovimiento(gcnBD, 1, cod);
+    EXPECT_EQ(stock("000116", "06"), "3.0000/4500.0000");
+    EXPECT_EQ(stock("000117", "06"), antes117);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen" + w), "0");
+    EXPECT_EQ(leer("SELECT count(*) FROM Kardex WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "0");
+}
+
+TEST_F(IngresoGuardado, AFailureAtTheLastCallLeavesNothing) {
+    const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
+    const QString tarjetas = leer("SELECT count(*) FROM Kardex");
+    const QString antes = stock("000116", "06");
+    int llamadas = 0;
+    auto fallaAlFinal = [&](db::Connection& cn, const almacen::Llamada& l) {
+        if (++llamadas == 6) throw db::Error(50000, QStringLiteral("falla inyectada"));
+        compras::ejecutarLlamada(cn, l);
+    };
+    // header, removal, two lines, two average-cost calls: the sixth fails
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(),
+                                         {linea(1, "000116", "1", "6500"), linea(2, "000117", "2", "12800")}, {},
+                                         [] { return SiguienteCodigo(3); }, fallaAlFinal),
+                 db::Error);
+    EXPECT_EQ(llamadas, 6);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
+    EXPECT_EQ(leer("SELECT count(*) FROM Kardex"), tarjetas);
+    EXPECT_EQ(stock("000116", "06"), antes);
+}
+
+}  // namespace
