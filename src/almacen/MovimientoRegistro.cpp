@@ -1,5 +1,6 @@
 #include "MovimientoRegistro.h"
 
+#include "core/numeracion.h"
 #include "db/error.h"
 #include "db/recordset.h"
 
@@ -35,6 +36,12 @@ constexpr const char* kSqlRevertirLinea = "EXEC usp_Log_MovAlmacenDetMant 1, @co
 constexpr const char* kSqlBorrarLineas = "DELETE FROM MovAlmacenD WHERE nTipMov = @tip AND cCodMovAl = @cod";
 constexpr const char* kSqlBorrarCabecera = "DELETE FROM MovAlmacen WHERE nTipMov = @tip AND cCodMovAl = @cod";
 constexpr const char* kSqlCostoEnsamblado = "EXEC usp_ActualizaCostoComponenteEnsamblado @art";
+constexpr const char* kSqlComponentes =
+    "SELECT ae.cCodArtEn, isnull(nullif(rtrim(ae.cUndMedEn), ''), a.cUndSalida), ae.nQtdReque * d.nQtdEquiv AS cantidad, "
+    "isnull((SELECT nCostoArt FROM ArticuloAlmacen WHERE cCodArtic = ae.cCodArtEn AND cCodAlmac = @alm), 0) AS costo "
+    "FROM ArticuloEnsamblado ae INNER JOIN MovAlmacenD d ON ae.cCodArtic = d.cCodidart "
+    "INNER JOIN Articulo a ON a.cCodArtic = ae.cCodArtEn "
+    "WHERE d.nTipMov = 1 AND d.cCodMovAl = @cod ORDER BY d.nNmtItmMv, ae.cCodArtEn";
 constexpr const char* kSqlSalidaGenerada =
     "SELECT cCodMovAl FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07' AND cDocRefer = @cod ORDER BY cCodMovAl";
 
@@ -323,9 +330,45 @@ QString guardarIngreso(db::Connection& cn, int modo, CabeceraMovimiento c, const
                              .arg(codigoVisible(orden)));
             cn.Execute(QString::fromLatin1(kSqlOrdenAtendida), {{"@oc", orden}});
         }
+        if (c.transaccion == QLatin1String("03"))
+            generarSalidaTransformacion(cn, modo, c,
+                                        enlaces.siguienteSalida ? enlaces.siguienteSalida
+                                                                : std::function<QString()>([] { return SiguienteCodigo(4); }),
+                                        ejecutar);
     };
     return guardarEnTransaccion(
         cn, modo, c, [&] { return llamadasIngreso(modo, c, ls); }, despues, siguienteCodigo, ejecutar);
+}
+
+void generarSalidaTransformacion(db::Connection& cn, int modo, const CabeceraMovimiento& ingreso,
+                                 const std::function<QString()>& siguienteSalida, const Ejecutor& ejecutar) {
+    CabeceraMovimiento s = ingreso;
+    s.tipMov = 2;
+    s.docRef = ingreso.codigo.trimmed();
+    if (modo != 0) {
+        if (contar(cn, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07' AND cDocRefer = @cod",
+                   {{"@cod", s.docRef}}) > 0)
+            ejecutar(cn, llamadaCabecera(Variante::Transformacion, modo, s));
+        return;
+    }
+    std::vector<LineaMovimiento> ls;
+    db::Recordset rs = cn.Execute(QString::fromLatin1(kSqlComponentes),
+                                  {{"@cod", s.docRef}, {"@alm", ingreso.almacen.trimmed()}});
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+        LineaMovimiento l;
+        l.item = int(ls.size()) + 1;
+        l.articulo = rs.Fields(0).text().trimmed();
+        l.unidad = rs.Fields(1).text().trimmed();
+        l.unidadEquiv = l.unidad;
+        l.cantidad = rs.Fields(2).Value().toDecimal();
+        l.cantidadEquiv = l.cantidad;
+        l.precio = rs.Fields(3).Value().toDecimal();
+        ls.push_back(l);
+    }
+    if (ls.empty()) return;
+    s.codigo = siguienteSalida();
+    ejecutar(cn, llamadaCabecera(Variante::Transformacion, 0, s));
+    for (const LineaMovimiento& l : ls) ejecutar(cn, llamadaLinea(Variante::Transformacion, 0, s, l));
 }
 
 QString guardarSalida(db::Connection& cn, int modo, CabeceraMovimiento c, const std::vector<LineaMovimiento>& ls,

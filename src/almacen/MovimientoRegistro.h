@@ -110,12 +110,25 @@ bool fechaEnPeriodoCerrado(db::Connection& cn, const QDateTime& fechaMovimiento)
 // and the purchase order it attends ("01").
 struct EnlacesIngreso {
     QString salidaTransferencia;  // code of the pending "09" issue
+    // the code of the "07" issue a new "03" receipt generates (kind 4);
+    // empty: SiguienteCodigo(4)
+    std::function<QString()> siguienteSalida;
 };
+
+// The "07" issue of the components a "03" receipt used up, in the receipt's
+// warehouse: one line per component of each received assembled article,
+// in the composition's unit (else the component's stock unit), its quantity
+// the composition's quantity per unit times the stock units received, valued at the component's average cost there. A new
+// receipt whose articles have no composition generates no issue; a modified
+// one sends the header of its issue again (action 1, empty code). Runs on
+// the caller's transaction.
+void generarSalidaTransformacion(db::Connection& cn, int modo, const CabeceraMovimiento& ingreso,
+                                 const std::function<QString()>& siguienteSalida, const Ejecutor& ejecutar);
 
 // Saves a receipt in one transaction and returns its code: header, removal,
 // lines, average costs, the transfer issue marked received (refused when
 // another receipt took it meanwhile), the purchase order set to "07" (refused
-// when it is no longer in "04" or "06"). A new receipt draws its code inside
+// when it is no longer in "04" or "06"), the "07" issue of a "03" receipt. A new receipt draws its code inside
 // the transaction and, when another station saved that code first, draws
 // once more. Any failure rolls everything back and is thrown (db::Error).
 QString guardarIngreso(db::Connection& cn, int modo, CabeceraMovimiento c, const std::vector<LineaMovimiento>& ls,

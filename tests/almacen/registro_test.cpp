@@ -2,6 +2,7 @@
 // the amount texts, and a receipt saved through the procedures and read back
 // (header, lines, stock, average cost, card), undone whole on a failure and
 // deleted back to the stock and cost it found.
+#include "almacen/CargasIngreso.h"
 #include "almacen/MovimientoRegistro.h"
 
 #include "core/globals.h"
@@ -168,6 +169,118 @@ TEST_F(IngresoGuardado, AFailureAtTheLastCallLeavesNothing) {
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
     EXPECT_EQ(leer("SELECT count(*) FROM Kardex"), tarjetas);
     EXPECT_EQ(stock("000116", "06"), antes);
+}
+
+}  // namespace
+
+namespace {
+
+using almacen::FilaIngreso;
+
+std::vector<LineaMovimiento> lineasDe(const std::vector<FilaIngreso>& fs) {
+    std::vector<LineaMovimiento> out;
+    for (const FilaIngreso& f : fs) out.push_back(f.l);
+    return out;
+}
+
+TEST_F(IngresoGuardado, AnOrderIsReceivedInStockUnitsOnce) {
+    // line 1 bought in boxes of 12 of an article kept in units; line 2 in a unit not based on its stock unit
+    gcnBD.Execute("UPDATE OrdenCompraD SET cUndMedid = '004' WHERE cCodOComp = '0260000009' AND nNmItmOC = 1");
+    const almacen::Conversion cv{QStringLiteral("N"), Decimal(), false, d("18")};
+    almacen::OrdenParaIngreso o = almacen::leerOrden(gcnBD, QStringLiteral("0260000009"), QStringLiteral("01"), cv);
+    ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    ASSERT_EQ(o.filas.size(), 3u);
+    EXPECT_TRUE(o.incluyeIgv);
+    EXPECT_EQ(o.moneda, "N");
+    const LineaMovimiento& caja = o.filas[0].l;
+    EXPECT_EQ(caja.cantidadEquiv, d("192"));  // 16 boxes of 12
+    // 86.705 a box with 18% IGV inside: 86.705 x 16 / 1.18 / 192 = 6.12323...
+    EXPECT_EQ(caja.costo.toString(), "6.1232");
+    EXPECT_EQ(caja.itemOrden, 1);
+    EXPECT_EQ(o.filas[1].l.cantidadEquiv, d("5"));
+
+    const QString antes = stock("000119", "01");
+    CabeceraMovimiento c = compra();
+    c.almacen = QStringLiteral("01");
+    c.ordenCompra = o.codigo;
+    c.incluyeIgv = true;
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, c, lineasDe(o.filas), {}, [] { return SiguienteCodigo(3); });
+    EXPECT_EQ(leer("SELECT cCodEstad FROM OrdenCompra WHERE cCodOComp = '0260000009'"), "07");
+    EXPECT_EQ(leer("SELECT nQtdEquiv FROM MovAlmacenD WHERE nTipMov = 1 AND nNmtItmMv = 1 AND cCodMovAl = '" + cod + "'"),
+              "192");
+    EXPECT_NE(stock("000119", "01"), antes);
+    // the same order again (another station's list still showed it): refused, nothing written
+    const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
+    try {
+        almacen::guardarIngreso(gcnBD, 0, c, lineasDe(o.filas), {}, [] { return SiguienteCodigo(3); });
+        FAIL() << "an attended order was received twice";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("ya no está pendiente"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
+
+    // a unit with no equivalence to the stock unit loads nothing
+    gcnBD.Execute("UPDATE OrdenCompraD SET cUndMedid = '003' WHERE cCodOComp = '0260000010' AND nNmItmOC = 1");
+    o = almacen::leerOrden(gcnBD, QStringLiteral("0260000010"), QStringLiteral("01"), cv);
+    EXPECT_TRUE(o.error.startsWith(QStringLiteral("La equivalencia es incorrecta"))) << o.error.toStdString();
+    EXPECT_TRUE(o.filas.empty());
+}
+
+TEST_F(IngresoGuardado, ATransferIsTakenInOnceAtTheOriginCost) {
+    // 1000 ml of oil leave warehouse 01 for 06
+    CabeceraMovimiento s = compra();
+    s.almacen = QStringLiteral("01");
+    s.transaccion = QStringLiteral("09");
+    s.almacenDestino = QStringLiteral("06");
+    s.docRef.clear();
+    s.serieDocRef.clear();
+    LineaMovimiento l = linea(1, "000007", "1000", "0.0021");
+    l.unidad = l.unidadEquiv = QStringLiteral("005");
+    const QString salida = almacen::guardarSalida(gcnBD, 0, s, {l}, [] { return SiguienteCodigo(4); });
+    db::Recordset p = gcnBD.Execute(almacen::consultaTransferenciasPendientes(), {{"@alm", "06"}});
+    ASSERT_FALSE(p.Eof());
+    EXPECT_EQ(p.Fields(0).text().trimmed(), salida);
+
+    const std::vector<FilaIngreso> fs = almacen::leerTransferencia(gcnBD, salida, QStringLiteral("01"));
+    ASSERT_EQ(fs.size(), 1u);
+    EXPECT_EQ(fs[0].l.costo, d("0.0021"));
+    CabeceraMovimiento c = compra();
+    c.transaccion = QStringLiteral("02");
+    const QString cod =
+        almacen::guardarIngreso(gcnBD, 0, c, lineasDe(fs), {salida, {}}, [] { return SiguienteCodigo(3); });
+    EXPECT_EQ(leer("SELECT cCodMovAlRef FROM MovAlmacen WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'"), cod);
+    EXPECT_EQ(stock("000007", "06"), "1000.0000/0.0021");
+    EXPECT_TRUE(gcnBD.Execute(almacen::consultaTransferenciasPendientes(), {{"@alm", "06"}}).Eof());
+    // a second receipt of the same transfer is refused whole
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, c, lineasDe(fs), {salida, {}}, [] { return SiguienteCodigo(3); }),
+                 db::Error);
+    EXPECT_EQ(stock("000007", "06"), "1000.0000/0.0021");
+}
+
+TEST_F(IngresoGuardado, ATransformationTakesItsComponentsOutAndIsDeletedWithTheReceipt) {
+    const QString aceite = stock("000007", "02"), arroz = stock("000009", "02");
+    CabeceraMovimiento c = compra();
+    c.almacen = QStringLiteral("02");
+    c.transaccion = QStringLiteral("03");
+    LineaMovimiento l = linea(1, "000089", "10", "12.3175");
+    l.unidad = l.unidadEquiv = QStringLiteral("012");
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, c, {l}, {}, [] { return SiguienteCodigo(3); });
+    const QString salida =
+        leer("SELECT cCodMovAl FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07' AND cDocRefer = '" + cod + "'");
+    ASSERT_FALSE(salida.isEmpty());
+    const QString w = " FROM MovAlmacenD WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'";
+    EXPECT_EQ(leer("SELECT count(*)" + w), leer("SELECT count(*) FROM ArticuloEnsamblado WHERE cCodArtic = '000089'"));
+    // 10 portions of 25 ml of oil and 150 g of rice, at their average cost in warehouse 02
+    EXPECT_EQ(leer("SELECT cast(nQtdMovim as varchar(20)) + ' ' + cUndmedid + ' ' + cast(nPreciocom as varchar(20))" + w +
+                   " AND cCodidart = '000007'"),
+              "250.00 005 0.0021");
+    EXPECT_EQ(leer("SELECT nQtdMovim" + w + " AND cCodidart = '000009'"), "1500");
+    EXPECT_NE(stock("000007", "02"), aceite);
+
+    almacen::eliminarMovimiento(gcnBD, 1, cod);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'"), "0");
+    EXPECT_EQ(stock("000007", "02"), aceite);
+    EXPECT_EQ(stock("000009", "02"), arroz);
 }
 
 }  // namespace
