@@ -42,6 +42,9 @@ constexpr const char* kSqlComponentes =
     "FROM ArticuloEnsamblado ae INNER JOIN MovAlmacenD d ON ae.cCodArtic = d.cCodidart "
     "INNER JOIN Articulo a ON a.cCodArtic = ae.cCodArtEn "
     "WHERE d.nTipMov = 1 AND d.cCodMovAl = @cod ORDER BY d.nNmtItmMv, ae.cCodArtEn";
+constexpr const char* kSqlLiberarTransferencia =
+    "UPDATE MovAlmacen SET nTipMovRef = NULL, cCodMovAlRef = NULL WHERE nTipMov = 2 AND nTipMovRef = 1 "
+    "AND cCodMovAlRef = @cod";
 constexpr const char* kSqlSalidaGenerada =
     "SELECT cCodMovAl FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07' AND cDocRefer = @cod ORDER BY cCodMovAl";
 
@@ -388,6 +391,8 @@ void eliminarMovimiento(db::Connection& cn, int tipMov, const QString& codigo) {
             db::Recordset rs = cn.Execute(QString::fromLatin1(kSqlSalidaGenerada), {{"@cod", cod}});
             for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) generadas.push_back(rs.Fields(0).text().trimmed());
             for (const QString& s : generadas) articulos.merge(eliminarUno(cn, 2, s));
+            // a transfer this receipt took in is pending again
+            cn.Execute(QString::fromLatin1(kSqlLiberarTransferencia), {{"@cod", cod}});
         }
         for (const QString& a : articulos)
             if (!a.isEmpty()) cn.Execute(QString::fromLatin1(kSqlCostoEnsamblado), {{"@art", a}});

@@ -255,6 +255,10 @@ TEST_F(IngresoGuardado, ATransferIsTakenInOnceAtTheOriginCost) {
     EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, c, lineasDe(fs), {salida, {}}, [] { return SiguienteCodigo(3); }),
                  db::Error);
     EXPECT_EQ(stock("000007", "06"), "1000.0000/0.0021");
+    // deleting the receipt gives the transfer back to the pending list and the stock back to 06
+    almacen::eliminarMovimiento(gcnBD, 1, cod);
+    EXPECT_FALSE(gcnBD.Execute(almacen::consultaTransferenciasPendientes(), {{"@alm", "06"}}).Eof());
+    EXPECT_EQ(stock("000007", "06"), "0.0000/0.0021");
 }
 
 TEST_F(IngresoGuardado, ATransformationTakesItsComponentsOutAndIsDeletedWithTheReceipt) {

@@ -1,0 +1,171 @@
+// The receipt windows on a demo folder, through the message-box and modal
+// seams: a person receives a purchase against an approved order and sees the
+// stock and the ticket; a closed period refuses the editor and the delete;
+// the ticket's lines for a receipt and for a transfer issue.
+#include "almacen/MovimientoRegistro.h"
+#include "almacen/TicketAlmacen.h"
+#include "almacen/frmNotaIngreso.h"
+#include "almacen/frmNotaIngresoEdit.h"
+#include "almacen/frmSeleccion.h"
+#include "support/dos_estaciones.h"
+#include "support/seam_recorder.h"
+
+#include "core/clsDBAdmin.h"
+#include "core/globals.h"
+#include "widgets/arraygrid.h"
+#include "widgets/codecombo.h"
+#include "widgets/datagrid.h"
+#include "widgets/documentgrid.h"
+
+#include "widgets/datepicker.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class VentanasAlmacen : public DosEstaciones {
+protected:
+    void SetUp() override {
+        DosEstaciones::SetUp();
+        gsPersonalId = QStringLiteral("000001");
+        gvAdministrador = db::Value(1);
+        gnIGV = engine::Decimal::fromInt(18);
+    }
+    static QString valor(const QString& sql) {
+        db::Recordset rs;
+        if (!clsDBAdmin::EjecutarConsulta(gcnBD, sql, rs, 0) || !rs.isOpen() || rs.Eof()) return {};
+        const db::Value& v = rs.Fields(0).Value();
+        return v.decimal() ? QString::fromStdString(v.decimal()->toString()) : v.toString().trimmed();
+    }
+    static void elegir(widgets::CodeCombo* c, const char* codigo) {
+        ASSERT_TRUE(c->setCodigoActual(QString::fromLatin1(codigo))) << codigo;
+        emit c->activated(c->currentIndex());
+    }
+    SeamRecorder rec;
+};
+
+TEST_F(VentanasAlmacen, APurchaseAgainstAnApprovedOrderReachesStockAndTicket) {
+    // the stock in 01 of the order's first article (0 where it has none yet)
+    auto stock = [] {
+        return valor("SELECT isnull((SELECT nStockAl FROM ArticuloAlmacen WHERE cCodAlmac = '01' AND cCodArtic = "
+                     "(SELECT TOP 1 cCodidart FROM OrdenCompraD WHERE cCodOComp = '0260000011' ORDER BY nNmItmOC)), 0)");
+    };
+    const QString stockAntes = stock();
+    frmNotaIngreso lista;
+    QString guardado;
+    rec.onModal([&](QDialog* d) {
+        auto* ed = qobject_cast<frmNotaIngresoEdit*>(d);
+        EXPECT_NE(ed, nullptr);
+        if (!ed) return int(QDialog::Rejected);
+        elegir(ed->ODCLTransaccion, "01");
+        EXPECT_TRUE(ed->cmdOC->isVisibleTo(ed));
+        EXPECT_FALSE(ed->cmdTransferencia->isVisibleTo(ed));
+        elegir(ed->ODCLAlmacen, "01");
+        // the pending orders dialog: the row of order 0260000011, then "Aceptar"
+        rec.onModal([](QDialog* o) {
+            auto* oc = static_cast<frmCargarOC*>(o);
+            widgets::DataGrid* g = oc->grilla;
+            for (int i = 0; i < g->tabla()->rowCount(); ++i)
+                if (g->tabla()->text(i, 0).trimmed() == QLatin1String("0260000011")) g->setFilaActual(i);
+            oc->cmdAceptar->click();
+            return int(QDialog::Accepted);
+        });
+        ed->cmdOC->click();
+        EXPECT_EQ(ed->TxtSerieOC->text() + ed->TxtOrdenCompra->text(), "0260000011");
+        EXPECT_GT(ed->TDBGrid1->arreglo()->rowCount(), 0);
+        EXPECT_NE(ed->lbltotal->text(), "0.00");
+        // the reference document is required for a purchase
+        elegir(ed->ODclTipDoc, "01");
+        ed->TxtSerieRef->setText(QStringLiteral("F001"));
+        ed->TxtDocRef->setText(QStringLiteral("000123"));
+        ed->cmdBoton[0]->click();
+        guardado = ed->codigoGuardado();
+        return ed->result();
+    });
+    lista.nuevo();
+    ASSERT_EQ(guardado.size(), 10) << rec.texts().join(" | ").toStdString();
+    EXPECT_EQ(lista.codigoSeleccionado(), guardado);
+    EXPECT_EQ(valor("SELECT cCodEstad FROM OrdenCompra WHERE cCodOComp = '0260000011'"), "07");
+    EXPECT_EQ(valor("SELECT cCodOComp FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"), "0260000011");
+    EXPECT_NE(stock(),
+              stockAntes);
+    const almacen::DatosTicket t = almacen::leerTicket(gcnBD, 1, guardado);
+    const QStringList ls = almacen::lineasTicket({}, t);
+    EXPECT_TRUE(ls.contains(QStringLiteral("MOVIMIENTO: Ingreso x COMPRA")));
+    EXPECT_TRUE(ls.contains(QStringLiteral("NRO MOV   : ") + guardado));
+    EXPECT_EQ(t.lineas.size(), size_t(valor("SELECT count(*) FROM OrdenCompraD WHERE cCodOComp = '0260000011'").toInt()));
+
+    // a closed period refuses the editor and the delete
+    gcnBD.Execute("UPDATE Kardex SET cFlagCerrado = 1 WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'");
+    rec.answer(MsgAnswer::Ok).answer(MsgAnswer::Ok);
+    lista.modificar();
+    lista.eliminar();
+    ASSERT_EQ(rec.shown.size(), 2u);
+    EXPECT_EQ(rec.shown[0].text, "No puede modificar una nota de ingreso de un periodo cerrado");
+    EXPECT_EQ(rec.shown[1].text, "No puede eliminar una nota de ingreso de un periodo cerrado");
+    EXPECT_EQ(valor("SELECT count(*) FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"), "1");
+
+    // open again: the delete asks, then takes the receipt and its stock away
+    gcnBD.Execute("UPDATE Kardex SET cFlagCerrado = 0 WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'");
+    rec.answer(MsgAnswer::Yes);
+    ASSERT_TRUE(lista.seleccionarCodigo(guardado));
+    lista.eliminar();
+    EXPECT_EQ(rec.shown.back().text, almacen::preguntaEliminar(guardado));
+    EXPECT_EQ(valor("SELECT count(*) FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"), "0");
+    EXPECT_EQ(stock(),
+              stockAntes);
+}
+
+TEST_F(VentanasAlmacen, WarehouseFilterListsOnlyItsReceipts) {
+    frmNotaIngreso lista;
+    lista.DTDesde->setFecha(QDate(2000, 1, 1));
+    lista.cboAlmacen->setCodigoActual(QStringLiteral("02"));
+    lista.Recupera_Datos();
+    widgets::TableModel* t = lista.Grilla->grid()->tabla();
+    ASSERT_GT(t->rowCount(), 0);
+    for (int i = 0; i < t->rowCount(); ++i) EXPECT_EQ(t->text(i, 8), "COCINA");
+    EXPECT_LE(t->rowCount(), 100);
+}
+
+TEST(Ticket, LinesOfAReceiptAndOfATransferIssue) {
+    almacen::DatosTicket t;
+    t.tipMov = 1;
+    t.codigo = QStringLiteral("0260000025");
+    t.transaccion = QStringLiteral("09");
+    t.movimiento = QStringLiteral("Ingreso x TRANSFERENCIA");
+    t.fecha = QStringLiteral("14/12/2026 10:30:00");
+    t.almacen = QStringLiteral("ALMACEN CENTRAL");
+    t.almacenDestino = QStringLiteral("COCINA");
+    t.lineas = {{QStringLiteral("000123"), QStringLiteral("ARROZ EXTRA GRANO LARGO"), QStringLiteral("KG"),
+                 QStringLiteral("12.50")}};
+    // a header of 20 characters is preceded by 10 blanks, one of 40 by none; a blank one is skipped
+    const QStringList cab{QString(20, QLatin1Char('A')), QString(), QString(40, QLatin1Char('B'))};
+    const QString regla(39, QLatin1Char('-'));
+    const QStringList recibo{QString(10, QLatin1Char(' ')) + QString(20, QLatin1Char('A')),
+                             QString(40, QLatin1Char('B')),
+                             regla,
+                             QStringLiteral("          TICKET DE ALMACEN"),
+                             regla,
+                             QStringLiteral("MOVIMIENTO: Ingreso x TRANSFERENCIA"),
+                             QStringLiteral("NRO MOV   : 0260000025"),
+                             QStringLiteral("FECHA MOV : 14/12/2026 10:30:00"),
+                             QStringLiteral("ALMACEN   : ALMACEN CENTRAL"),
+                             QString(),
+                             QStringLiteral("Codigo      Descripcion   UM  Cantidad"),
+                             regla,
+                             QStringLiteral("000123  ARROZ EXTRA GRAN  KG  12.50"),
+                             regla};
+    EXPECT_EQ(almacen::lineasTicket(cab, t), recibo);
+    // the same data as a transfer issue prints its destination
+    t.tipMov = 2;
+    QStringList salida = recibo;
+    salida.insert(9, QStringLiteral("ALM DEST  : COCINA"));
+    EXPECT_EQ(almacen::lineasTicket(cab, t), salida);
+    EXPECT_TRUE(almacen::textoTicket(salida).endsWith(regla));
+    EXPECT_EQ(almacen::textoTicket(salida).count(QStringLiteral("\r\n")), salida.size() - 1);
+}
+
+}  // namespace
