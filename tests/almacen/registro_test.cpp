@@ -288,3 +288,31 @@ TEST_F(IngresoGuardado, ATransformationTakesItsComponentsOutAndIsDeletedWithTheR
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IngresoGuardado, AClosedPeriodRefusesItsDatesAndTheServerWritesNothing) {
+    // an inventory closing on 1 Jan 2020 (a card row of a closed period)
+    gcnBD.Execute("INSERT INTO Kardex (cCodAlmac, cCodArtic, dtFechaMov, nTipMov, cCodMovAl, cFlagCerrado, iFlagInventario) "
+                  "VALUES ('06', '000116', '20200101 12:00', 1, 'CIERRE0001', 1, 2)");
+    const std::pair<QDateTime, bool> casos[] = {
+        {QDateTime(QDate(2019, 12, 31), QTime(9, 0)), true},
+        {QDateTime(QDate(2020, 1, 1), QTime(12, 0)), true},
+        {QDateTime(QDate(2020, 1, 2), QTime(8, 0)), false},
+    };
+    for (const auto& [fecha, cerrado] : casos)
+        EXPECT_EQ(almacen::fechaEnPeriodoCerrado(gcnBD, fecha), cerrado) << fecha.toString().toStdString();
+    EXPECT_TRUE(almacen::documentoEnPeriodoCerrado(gcnBD, 1, QStringLiteral("CIERRE0001")));
+    EXPECT_FALSE(almacen::documentoEnPeriodoCerrado(gcnBD, 2, QStringLiteral("CIERRE0001")));
+    // a save that skips the editor's check is refused by the server, whole
+    CabeceraMovimiento c = compra();
+    c.fechaMovimiento = casos[0].first;
+    const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, c, {linea(1, "000116", "1", "6500")}, {},
+                                         [] { return SiguienteCodigo(3); }),
+                 db::Error);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
+    gcnBD.Execute("DELETE FROM Kardex WHERE cCodMovAl = 'CIERRE0001'");
+}
+
+}  // namespace
