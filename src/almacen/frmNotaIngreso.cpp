@@ -186,8 +186,11 @@ frmNotaIngreso::frmNotaIngreso(QWidget* parent) : QWidget(parent) {
     ga->addWidget(new QLabel(QStringLiteral("Oficina:"), fraAvanzada), 1, 2);
     ga->addWidget(txtOficina, 1, 3);
     ga->addWidget(new QLabel(QStringLiteral("Artículo:"), fraAvanzada), 2, 0);
+    auto* buscar = boton(QStringLiteral("..."), QStringLiteral("Buscar artículo"), fraAvanzada);
+    buscar->setFixedWidth(28);
     auto* art = new QHBoxLayout;
     art->addWidget(txtArticulo);
+    art->addWidget(buscar);
     art->addWidget(txtDescripcion, 1);
     ga->addLayout(art, 2, 1, 1, 3);
     fraAvanzada->hide();
@@ -246,6 +249,13 @@ frmNotaIngreso::frmNotaIngreso(QWidget* parent) : QWidget(parent) {
     // the last of code and description typed wins
     connect(txtArticulo, &QLineEdit::textEdited, txtDescripcion, &QLineEdit::clear);
     connect(txtDescripcion, &QLineEdit::textEdited, txtArticulo, &QLineEdit::clear);
+    connect(buscar, &QPushButton::clicked, this, [this] {
+        compras::buscarArticulo(this, 3, [this](const QString& codigo) {
+            txtArticulo->setText(codigo);
+            txtDescripcion->clear();
+            return true;
+        });
+    });
 
     connect(cmdBoton[0], &QPushButton::clicked, this, &frmNotaIngreso::nuevo);
     connect(cmdBoton[1], &QPushButton::clicked, this, &frmNotaIngreso::modificar);

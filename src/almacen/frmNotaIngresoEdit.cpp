@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -257,6 +258,11 @@ frmNotaIngresoEdit::frmNotaIngresoEdit(QWidget* parent) : QDialog(parent) {
 
     connect(cmdBoton[0], &QPushButton::clicked, this, &frmNotaIngresoEdit::Grabar);
     connect(cmdBoton[3], &QPushButton::clicked, this, &QDialog::reject);
+    // Ctrl+G saves (not in view mode), Ctrl+S leaves
+    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+G")), this), &QShortcut::activated, this, [this] {
+        if (modo_ != 3) Grabar();
+    });
+    connect(new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), this), &QShortcut::activated, this, &QDialog::reject);
     connect(cmdOC, &QPushButton::clicked, this, &frmNotaIngresoEdit::elegirOrden);
     connect(cmdTransferencia, &QPushButton::clicked, this, &frmNotaIngresoEdit::elegirTransferencia);
     connect(ODCLTransaccion, &QComboBox::activated, this, [this] { cambioTransaccion(true); });

@@ -20,6 +20,7 @@
 #include "widgets/datepicker.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -97,6 +98,22 @@ TEST_F(VentanasAlmacen, APurchaseAgainstAnApprovedOrderReachesStockAndTicket) {
     EXPECT_TRUE(ls.contains(QStringLiteral("MOVIMIENTO: Ingreso x COMPRA")));
     EXPECT_TRUE(ls.contains(QStringLiteral("NRO MOV   : ") + guardado));
     EXPECT_EQ(t.lineas.size(), size_t(valor("SELECT count(*) FROM OrdenCompraD WHERE cCodOComp = '0260000011'").toInt()));
+
+    // modified: the comment changes, the lines stay as they were
+    const QString lineas = valor("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'");
+    rec.onModal([](QDialog* d) {
+        auto* ed = static_cast<frmNotaIngresoEdit*>(d);
+        EXPECT_EQ(ed->windowTitle(), "Nota de Ingreso - Modificar");
+        EXPECT_FALSE(ed->ODCLAlmacen->isEnabled());
+        EXPECT_EQ(ed->TxtDocRef->text(), "000123");
+        ed->txtComentario->setPlainText(QStringLiteral("Llegó completo"));
+        ed->cmdBoton[0]->click();
+        return ed->result();
+    });
+    lista.modificar();
+    EXPECT_EQ(valor("SELECT vObseAdic FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"),
+              "Llegó completo");
+    EXPECT_EQ(valor("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"), lineas);
 
     // a closed period refuses the editor and the delete
     gcnBD.Execute("UPDATE Kardex SET cFlagCerrado = 1 WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'");
