@@ -12,6 +12,7 @@
 
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
+#include "core/numeracion.h"
 #include "widgets/arraygrid.h"
 #include "widgets/codecombo.h"
 #include "widgets/datagrid.h"
@@ -134,6 +135,50 @@ TEST_F(VentanasAlmacen, APurchaseAgainstAnApprovedOrderReachesStockAndTicket) {
     EXPECT_EQ(valor("SELECT count(*) FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"), "0");
     EXPECT_EQ(stock(),
               stockAntes);
+}
+
+TEST_F(VentanasAlmacen, ATransferIsTakenInWithTheTButton) {
+    // 40 ml of oil sent from 01 to 03
+    almacen::CabeceraMovimiento s;
+    s.fechaRegistro = s.fechaMovimiento = QDateTime::currentDateTime();
+    s.almacen = QStringLiteral("01");
+    s.transaccion = QStringLiteral("09");
+    s.almacenDestino = QStringLiteral("03");
+    s.tipoItem = QStringLiteral("01");
+    s.responsable = QStringLiteral("000001");
+    s.moneda = QStringLiteral("N");
+    almacen::LineaMovimiento l;
+    l.item = 1;
+    l.articulo = QStringLiteral("000007");
+    l.unidad = l.unidadEquiv = QStringLiteral("005");
+    l.cantidad = l.cantidadEquiv = engine::Decimal::fromInt(40);
+    const QString salida = almacen::guardarSalida(gcnBD, 0, s, {l}, [] { return SiguienteCodigo(4); });
+
+    frmNotaIngreso lista;
+    QString guardado;
+    rec.onModal([&](QDialog* d) {
+        auto* ed = static_cast<frmNotaIngresoEdit*>(d);
+        elegir(ed->ODCLTransaccion, "02");
+        elegir(ed->ODCLAlmacen, "03");
+        EXPECT_TRUE(ed->cmdTransferencia->isVisibleTo(ed));
+        EXPECT_FALSE(ed->cmdOC->isVisibleTo(ed));
+        rec.onModal([&](QDialog* t) {
+            auto* p = static_cast<frmPendientesTransferencia*>(t);
+            EXPECT_EQ(p->grilla->tabla()->text(0, 0).trimmed(), salida);
+            p->cmdAceptar->click();
+            return int(QDialog::Accepted);
+        });
+        ed->cmdTransferencia->click();
+        EXPECT_EQ(ed->sNroMovTransf, salida);
+        EXPECT_EQ(ed->TDBGrid1->arreglo()->rowCount(), 1);
+        ed->cmdBoton[0]->click();
+        guardado = ed->codigoGuardado();
+        return ed->result();
+    });
+    lista.nuevo();
+    ASSERT_EQ(guardado.size(), 10) << rec.texts().join(" | ").toStdString();
+    EXPECT_EQ(valor("SELECT cCodMovAlRef FROM MovAlmacen WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'"), guardado);
+    EXPECT_EQ(valor("SELECT cast(nQtdEquiv as int) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"), "40");
 }
 
 TEST_F(VentanasAlmacen, WarehouseFilterListsOnlyItsReceipts) {
