@@ -316,3 +316,36 @@ TEST_F(IngresoGuardado, AClosedPeriodRefusesItsDatesAndTheServerWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class ArticuloDeLinea : public DosEstaciones {};
+
+TEST_F(ArticuloDeLinea, FoundByBarCodeExactCodeOrEndingWithItsUnits) {
+    // a purchase unit not based on the stock unit is refused
+    gcnBD.Execute("UPDATE Articulo SET cUndCompr = '003' WHERE cCodArtic = '000119'");
+    struct Caso {
+        const char* texto;
+        const char* articulo;    // "" when refused
+        const char* equivalencia;
+        const char* error;
+    };
+    const Caso casos[] = {
+        {"7750000000656", "000065", "12.00", ""},  // bar code of a box of 12 units
+        {"01.02.2", "000010", "1000.00", ""},      // kilograms kept in grams
+        {"02.2", "000010", "1000.00", ""},         // the lowest code ending so
+        {"000.1", "", "", "Codigo no valido: Articulo no inventariable o sin control de stock"},
+        {"ZZZ", "", "", "Codigo no existe"},
+        {"13.01.4", "", "", "La equivalencia es incorrecta, verifique el maestro de Unidades de Medida."},
+    };
+    for (const Caso& c : casos) {
+        const almacen::ArticuloHallado a = almacen::buscarArticulo(gcnBD, QString::fromLatin1(c.texto), QStringLiteral("01"));
+        EXPECT_EQ(a.error, QString::fromUtf8(c.error)) << c.texto;
+        if (!*c.error) {
+            EXPECT_EQ(a.fila.l.articulo, QString::fromLatin1(c.articulo)) << c.texto;
+            EXPECT_EQ(a.fila.equivalencia.toString(), c.equivalencia) << c.texto;
+        }
+    }
+}
+
+}  // namespace
