@@ -349,3 +349,24 @@ TEST_F(ArticuloDeLinea, FoundByBarCodeExactCodeOrEndingWithItsUnits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IngresoGuardado, ACodeTakenMeanwhileIsDrawnOnceMore) {
+    // this station drew a code that another station's receipt already holds
+    const QString viejo = leer("SELECT TOP 1 cCodMovAl FROM MovAlmacen WHERE nTipMov = 1 ORDER BY cCodMovAl DESC");
+    const QString lineasViejo = leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + viejo + "'");
+    int sorteos = 0;
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(), {linea(1, "000116", "1", "4500")}, {},
+                                                [&] { return ++sorteos == 1 ? viejo : SiguienteCodigo(3); });
+    EXPECT_EQ(sorteos, 2);
+    EXPECT_NE(cod, viejo);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "1");
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + viejo + "'"), lineasViejo);
+    // a second collision is not hidden
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), {linea(1, "000116", "1", "4500")}, {},
+                                         [&] { return viejo; }),
+                 db::Error);
+}
+
+}  // namespace
