@@ -1,16 +1,19 @@
 // The movement record: the positional parameter lists of the three callers,
 // the amount texts, and a receipt saved through the procedures and read back
 // (header, lines, stock, average cost, card), undone whole on a failure and
-// deleted back to the stock and cost it found.
+// deleted back to the stock and cost it found; transfers, orders and
+// transformations; closed periods; the corpus's delete texts.
 #include "almacen/CargasIngreso.h"
 #include "almacen/MovimientoRegistro.h"
 
 #include "core/globals.h"
 #include "core/numeracion.h"
 #include "db/error.h"
+#include "support/corpus_reader.h"
 #include "support/dos_estaciones.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -367,6 +370,31 @@ TEST_F(IngresoGuardado, ACodeTakenMeanwhileIsDrawnOnceMore) {
     EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), {linea(1, "000116", "1", "4500")}, {},
                                          [&] { return viejo; }),
                  db::Error);
+}
+
+}  // namespace
+
+namespace {
+
+// The delete's procedure texts as the corpus holds them, on the receipt the
+// corpus names: one line's stock effect taken back, the assembled costs
+// recomputed.
+TEST_F(IngresoGuardado, TheDeleteProcedureTextsOfTheCorpusRun) {
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(), {linea(1, "000123", "2", "30")}, {},
+                                                [] { return QStringLiteral("0260000025"); });
+    ASSERT_EQ(cod, "0260000025");
+    const QString antes = stock("000123", "06");
+    std::map<std::string, std::string> textos;
+    for (const auto& e : kdmtest::readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql")) textos[e.id] = e.sql;
+    for (const char* id : {"q173", "q176"}) {
+        ASSERT_TRUE(textos.count(id)) << id;
+        EXPECT_NO_THROW(gcnBD.Execute(QString::fromStdString(textos[id]))) << id;
+    }
+    // the line and its 2 units are gone; the header stays for the list's own deletes
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '0260000025'"), "0");
+    EXPECT_NE(stock("000123", "06"), antes);
+    for (const char* id : {"q174", "q175"}) gcnBD.Execute(QString::fromStdString(textos[id]));
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = '0260000025'"), "0");
 }
 
 }  // namespace
