@@ -21,6 +21,8 @@
 #include "widgets/documentgrid.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,24 +75,32 @@ QString campoTexto(const db::Recordset& rs, const char* campo) {
     return ValorTexto(v);
 }
 
-// The code column in blue bold, the date centred.
+// Every cell: the code column in blue bold, the date centred; in the grouped
+// column, the value and its count on the group's first row only.
 class DelegadoColumna : public QStyledItemDelegate {
 public:
-    DelegadoColumna(bool codigo, QObject* padre) : QStyledItemDelegate(padre), codigo_(codigo) {}
+    DelegadoColumna(const int* grupo, QObject* padre) : QStyledItemDelegate(padre), grupo_(grupo) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
         QStyledItemDelegate::initStyleOption(o, i);
-        if (!codigo_) {
-            o->displayAlignment = Qt::AlignCenter;
+        if (i.column() == 1) o->displayAlignment = Qt::AlignCenter;
+        if (i.column() == 0) {
+            o->font.setBold(true);
+            o->palette.setColor(QPalette::Text, QColor(0, 0, 255));
+        }
+        if (i.column() != *grupo_) return;
+        const compras::Grupo g = compras::grupoDeFila(*i.model(), i.row(), i.column());
+        if (!g.abre) {
+            o->text.clear();
             return;
         }
         o->font.setBold(true);
-        o->palette.setColor(QPalette::Text, QColor(0, 0, 255));
+        o->text += QStringLiteral(" (%1)").arg(g.filas);
     }
 
 private:
-    bool codigo_;
+    const int* grupo_;
 };
 
 QLineEdit* caja(const char* nombre, QWidget* padre, int ancho = 0) {
@@ -158,7 +168,16 @@ frmNotaIngreso::frmNotaIngreso(QWidget* parent) : QWidget(parent) {
     prov->addWidget(txtRUC);
     prov->addWidget(txtproveedor, 1);
     g->addLayout(prov, 2, 3);
+    chkAgrupar = new QCheckBox(QStringLiteral("Agrupar"), criterios);
+    cboAgrupar = new QComboBox(criterios);
+    cboAgrupar->setObjectName(QStringLiteral("cboAgrupar"));
+    cboAgrupar->addItem(QStringLiteral("(sin agrupar)"), -1);
+    for (int i = 0; i < int(std::size(kColumnas)); ++i)
+        if (kColumnas[i].ancho > 20) cboAgrupar->addItem(QString::fromUtf8(kColumnas[i].titulo), i);
+    cboAgrupar->hide();
     auto* acciones = new QHBoxLayout;
+    acciones->addWidget(chkAgrupar);
+    acciones->addWidget(cboAgrupar);
     for (int i : {6, 7, 8}) acciones->addWidget(cmdBoton[i]);
     g->addLayout(acciones, 3, 3);
 
@@ -198,8 +217,7 @@ frmNotaIngreso::frmNotaIngreso(QWidget* parent) : QWidget(parent) {
     auto* listado = new QGroupBox(this);
     Grilla = new widgets::DocumentGrid(listado);
     Grilla->setObjectName(QStringLiteral("Grilla"));
-    Grilla->grid()->setItemDelegateForColumn(0, new DelegadoColumna(true, Grilla));
-    Grilla->grid()->setItemDelegateForColumn(1, new DelegadoColumna(false, Grilla));
+    Grilla->grid()->setItemDelegate(new DelegadoColumna(&grupo_, Grilla));
     Grilla->grid()->setAlternatingRowColors(true);
     QPalette pal = Grilla->grid()->palette();
     pal.setColor(QPalette::AlternateBase, QColor(252, 253, 234));
@@ -269,6 +287,12 @@ frmNotaIngreso::frmNotaIngreso(QWidget* parent) : QWidget(parent) {
         filaRecordada_ = Grilla->grid()->filaActual() + 1;
         Recupera_Datos();
     });
+    connect(chkAgrupar, &QCheckBox::toggled, this, [this](bool on) {
+        cboAgrupar->setCurrentIndex(0);
+        cboAgrupar->setVisible(on);
+        agruparPor(-1);
+    });
+    connect(cboAgrupar, &QComboBox::currentIndexChanged, this, [this] { agruparPor(cboAgrupar->currentData().toInt()); });
     connect(Grilla->grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { llenarDetalle(); });
     connect(Grilla->grid(), &QAbstractItemView::doubleClicked, this, [this] { ver(); });
     connect(GrillaDet, &widgets::ArrayGrid::ButtonClick, this, [this](int f, int) {
@@ -341,6 +365,7 @@ void frmNotaIngreso::Recupera_Datos() {
             }
             const int n = grid->tabla()->rowCount();
             if (n > 0) grid->setFilaActual(filaRecordada_ < 1 || filaRecordada_ > n ? 0 : filaRecordada_ - 1);
+            if (grupo_ >= 0) agruparPor(grupo_);
             lblReg->setText(QString::number(n) + " Registro(s) encontrados");
         }
     } catch (const std::exception& e) {
@@ -386,6 +411,16 @@ bool frmNotaIngreso::seleccionarCodigo(const QString& codigo) {
             return true;
         }
     return false;
+}
+
+void frmNotaIngreso::agruparPor(int columna) {
+    grupo_ = columna;
+    if (columna >= 0) {
+        const QString codigo = codigoSeleccionado();
+        Grilla->grid()->tabla()->sortBy(columna, Qt::AscendingOrder);  // stable: the order within a group stays
+        if (!codigo.isEmpty()) seleccionarCodigo(codigo);
+    }
+    Grilla->grid()->viewport()->update();
 }
 
 void frmNotaIngreso::limpiarFiltros() {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -36,12 +37,17 @@ public:
     QString codigoSeleccionado() const;
     bool seleccionarCodigo(const QString& codigo);
     almacen::FiltrosIngreso filtros() const;
+    // "Agrupar": the rows ordered by a shown column (-1: none), each group's
+    // first row showing the value and its count.
+    void agruparPor(int columna);
 
     QLineEdit *txtserie, *TxtNumero, *txtSerieOC, *txtNumeroOC, *txtRUC, *txtproveedor, *txtCentro, *txtResponsable,
         *txtOficina, *txtSerieRef, *txtDocRef, *txtArticulo, *txtDescripcion;
     widgets::CodeCombo *cboAlmacen, *cboTipoDoc;
     QRadioButton *optFechaRegistro, *optFechaIngreso;
     widgets::DatePicker *DTDesde, *DTHasta;
+    QCheckBox* chkAgrupar;
+    QComboBox* cboAgrupar;
     QGroupBox* fraAvanzada;
     widgets::DocumentGrid* Grilla;
     widgets::ArrayGrid* GrillaDet;
@@ -58,4 +64,5 @@ private:
     bool cerrado(const QString& codigo, const QString& mensaje);
 
     int filaRecordada_ = 1;
+    int grupo_ = -1;
 };

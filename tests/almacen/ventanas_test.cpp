@@ -20,6 +20,8 @@
 
 #include "widgets/datepicker.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -190,6 +192,24 @@ TEST_F(VentanasAlmacen, WarehouseFilterListsOnlyItsReceipts) {
     ASSERT_GT(t->rowCount(), 0);
     for (int i = 0; i < t->rowCount(); ++i) EXPECT_EQ(t->text(i, 8), "COCINA");
     EXPECT_LE(t->rowCount(), 100);
+    // grouped by transaction: equal values side by side, the selected receipt still selected (a return
+    // among the opening receipts interleaves the types first)
+    gcnBD.Execute("UPDATE MovAlmacen SET cIdTipTra = '04' WHERE nTipMov = 1 AND cCodAlmac = '03' AND cIdTipTra = '08'");
+    lista.cboAlmacen->setCurrentIndex(0);
+    lista.Recupera_Datos();
+    ASSERT_TRUE(lista.seleccionarCodigo(valor("SELECT max(cCodMovAl) FROM MovAlmacen WHERE nTipMov = 1")));
+    const QString elegido = lista.codigoSeleccionado();
+    lista.chkAgrupar->setChecked(true);
+    lista.cboAgrupar->setCurrentIndex(lista.cboAgrupar->findText(QStringLiteral("Transacción")));
+    QStringList vistos;
+    for (int i = 0; i < t->rowCount(); ++i) {
+        const QString v = t->text(i, 2);
+        if (vistos.isEmpty() || vistos.last() != v) {
+            EXPECT_FALSE(vistos.contains(v)) << v.toStdString() << " comes back after another group";
+            vistos << v;
+        }
+    }
+    EXPECT_EQ(lista.codigoSeleccionado(), elegido);
 }
 
 TEST(Ticket, LinesOfAReceiptAndOfATransferIssue) {
