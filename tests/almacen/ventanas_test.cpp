@@ -101,6 +101,14 @@ TEST_F(VentanasAlmacen, APurchaseAgainstAnApprovedOrderReachesStockAndTicket) {
     EXPECT_TRUE(ls.contains(QStringLiteral("MOVIMIENTO: Ingreso x COMPRA")));
     EXPECT_TRUE(ls.contains(QStringLiteral("NRO MOV   : ") + guardado));
     EXPECT_EQ(t.lineas.size(), size_t(valor("SELECT count(*) FROM OrdenCompraD WHERE cCodOComp = '0260000011'").toInt()));
+    // "Imprimir" shows the ticket's preview first (and says when there is no printer)
+    QString vista;
+    rec.onModal([&](QDialog* d) {
+        vista = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    lista.imprimir();
+    EXPECT_TRUE(vista.startsWith(QStringLiteral("Ticket de almacén"))) << vista.toStdString();
 
     // modified: the comment changes, the lines stay as they were
     const QString lineas = valor("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'");
