@@ -45,6 +45,11 @@ constexpr const char* kSqlComponentes =
 constexpr const char* kSqlLiberarTransferencia =
     "UPDATE MovAlmacen SET nTipMovRef = NULL, cCodMovAlRef = NULL WHERE nTipMov = 2 AND nTipMovRef = 1 "
     "AND cCodMovAlRef = @cod";
+constexpr const char* kSqlOrdenDelIngreso =
+    "SELECT cCodOComp FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = @cod AND cIdTipTra = '01'";
+constexpr const char* kSqlOrdenPendiente =
+    "UPDATE OrdenCompra SET cCodEstad = '04' WHERE cCodOComp = @oc AND cCodEstad = '07' "
+    "AND NOT EXISTS (SELECT 1 FROM MovAlmacen WHERE nTipMov = 1 AND cCodOComp = @oc)";
 constexpr const char* kSqlSalidaGenerada =
     "SELECT cCodMovAl FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07' AND cDocRefer = @cod ORDER BY cCodMovAl";
 
@@ -385,6 +390,11 @@ void eliminarMovimiento(db::Connection& cn, int tipMov, const QString& codigo) {
     const QString cod = codigo.trimmed();
     cn.BeginTrans();
     try {
+        QString orden;
+        if (tipMov == 1) {
+            db::Recordset o = cn.Execute(QString::fromLatin1(kSqlOrdenDelIngreso), {{"@cod", cod}});
+            if (o.isOpen() && !o.Eof()) orden = o.Fields(0).text().trimmed();
+        }
         std::set<QString> articulos = eliminarUno(cn, tipMov, cod);
         if (tipMov == 1) {
             std::vector<QString> generadas;
@@ -393,6 +403,8 @@ void eliminarMovimiento(db::Connection& cn, int tipMov, const QString& codigo) {
             for (const QString& s : generadas) articulos.merge(eliminarUno(cn, 2, s));
             // a transfer this receipt took in is pending again
             cn.Execute(QString::fromLatin1(kSqlLiberarTransferencia), {{"@cod", cod}});
+            // an order no other receipt attends is approved and pending again
+            if (!orden.isEmpty()) cn.Execute(QString::fromLatin1(kSqlOrdenPendiente), {{"@oc", orden}});
         }
         for (const QString& a : articulos)
             if (!a.isEmpty()) cn.Execute(QString::fromLatin1(kSqlCostoEnsamblado), {{"@art", a}});

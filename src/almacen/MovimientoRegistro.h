@@ -143,8 +143,8 @@ QString guardarSalida(db::Connection& cn, int modo, CabeceraMovimiento c, const 
 // Deletes a document physically in one transaction: each line's stock effect
 // taken back through the line procedure, the lines and header deleted, the
 // assembled articles that use its articles costed again. A receipt takes the
-// "07" issue generated from it along, and a transfer it took in becomes
-// pending again. Throws db::Error and leaves everything
+// "07" issue generated from it along, a transfer it took in becomes pending
+// again, and so does ("04") a purchase order no other receipt attends. Throws db::Error and leaves everything
 // as it was on any failure.
 void eliminarMovimiento(db::Connection& cn, int tipMov, const QString& codigo);
 

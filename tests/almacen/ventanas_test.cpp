@@ -94,8 +94,7 @@ TEST_F(VentanasAlmacen, APurchaseAgainstAnApprovedOrderReachesStockAndTicket) {
     EXPECT_EQ(lista.codigoSeleccionado(), guardado);
     EXPECT_EQ(valor("SELECT cCodEstad FROM OrdenCompra WHERE cCodOComp = '0260000011'"), "07");
     EXPECT_EQ(valor("SELECT cCodOComp FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"), "0260000011");
-    EXPECT_NE(stock(),
-              stockAntes);
+    EXPECT_NE(stock(), stockAntes);
     const almacen::DatosTicket t = almacen::leerTicket(gcnBD, 1, guardado);
     const QStringList ls = almacen::lineasTicket({}, t);
     EXPECT_TRUE(ls.contains(QStringLiteral("MOVIMIENTO: Ingreso x COMPRA")));
@@ -143,8 +142,9 @@ TEST_F(VentanasAlmacen, APurchaseAgainstAnApprovedOrderReachesStockAndTicket) {
     lista.eliminar();
     EXPECT_EQ(rec.shown.back().text, almacen::preguntaEliminar(guardado));
     EXPECT_EQ(valor("SELECT count(*) FROM MovAlmacen WHERE nTipMov = 1 AND cCodMovAl = '" + guardado + "'"), "0");
-    EXPECT_EQ(stock(),
-              stockAntes);
+    EXPECT_EQ(stock(), stockAntes);
+    // and the order, attended by no other receipt, is approved and pending again
+    EXPECT_EQ(valor("SELECT cCodEstad FROM OrdenCompra WHERE cCodOComp = '0260000011'"), "04");
 }
 
 TEST_F(VentanasAlmacen, ATransferIsTakenInWithTheTButton) {
