@@ -20,6 +20,7 @@ struct Typed {
     std::string value;      // literal text (unescaped) or number as written
     bool column = false;    // a bare column: carries its declared collation
     bool bound = false;     // an @parameter: its value arrives at run time
+    bool stored = false;    // a declared @parameter bound in its type's storage form (char padded)
     // Left-to-right chains written flat, so that long ones fit SQLite's parser
     // stack: flatSql is "(x || y || ...)" or "(x + y - ...)" for flat "||" /
     // "+-"; a checked chain (chainFn "int" or "decimal") keeps the arguments
@@ -70,12 +71,15 @@ public:
     // SELECT (emit_select.cpp). columnAliases: name result columns _c1.._cN.
     SelectOut select(const Select& s, const Scope* outer, bool columnAliases = false,
                      const std::vector<SqlType>* castTo = nullptr);
+    std::string offsetFetch(const Select& s, const Scope& scope);
 
     // "SELECT expr": the value of one expression with its type, or converted
     // to `to` as an assignment converts it (SET @v = expr).
     SelectOut scalar(const Expr& e, const SqlType* to = nullptr);
 
     void resetParams() { params_.clear(); }
+    // The first n declared parameter types are bound in storage form.
+    void storedParams(size_t n) { storedParams_ = n; }
     const std::vector<std::string>& params() const { return params_; }
     std::string param(const std::string& name);   // "?N" for @name
 
@@ -114,6 +118,7 @@ private:
 
     BatchCatalog& catalog_;
     const ParamTypes* paramTypes_;
+    size_t storedParams_ = 0;
     std::vector<std::string> params_;
     int aliasCounter_ = 0;
     int selectDepth_ = 0;   // SELECTs being emitted, nested; 1 is a statement's own
