@@ -114,7 +114,7 @@ void writeSecurity(Session& s) {
     s.commit();
 }
 
-DemoSummary fillDemo(Session& main, Session& cards, Scale scale) {
+DemoSummary fillDemo(Session& main, Session& cards, Scale scale, const Progress& progress) {
     Rng rng(20261101);
     DemoSummary out;
     writeBusiness(main);
@@ -127,6 +127,8 @@ DemoSummary fillDemo(Session& main, Session& cards, Scale scale) {
     out.clients = writeCards(cards, rng, scale, articles.prizes);
     writeSales(main, rng, scale, out.clients);
     writePurchasing(main, rng, suppliers);
+    if (scale == Scale::Small) writeStockYear(main, suppliers);
+    if (scale == Scale::Large) writeBulkMovements(main, BulkMovements{}, progress);
     out.logins = demoLogins();
     return out;
 }

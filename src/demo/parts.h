@@ -32,5 +32,9 @@ int writeCards(Session& cards, Rng& rng, Scale scale, const std::vector<Prize>& 
 void writeSales(Session& s, Rng& rng, Scale scale, int clients);   // point-of-sale documents (cuentacte)
 void writePurchasing(Session& s, Rng& rng, const SuppliersByRubro& suppliers);  // requests and orders
 void writeOpeningStock(Session& s);                   // opening receipts and the stock cards
+void writeStockYear(Session& s, const SuppliersByRubro& suppliers);  // a year of movement documents
+// The number of the last movement document ("026" + 7 digits); generated
+// documents number from 1001 on, so the low codes stay free for examples.
+long long lastMovementNumber(Session& s);
 
 }  // namespace engine::demo

@@ -69,6 +69,14 @@ inline std::string pad(long long n, int width) {
 
 inline Value date(int y, int m, int d) { return Value(DateTime{y, m, d, 0, 0, 0, 0}); }
 
+// Day number 0 = 1 January 2026 (a Thursday) to its date, at an hour.
+inline DateTime dayOf2026(int day, int hour = 0) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 0;
+    while (month < 11 && day >= days[month]) day -= days[month++];
+    return DateTime{2026, month + 1, day + 1, hour, 0, 0, 0};
+}
+
 // Amounts are exact decimals: a figure of the tables is read at its
 // decimals, and sums, products and quotients are Decimal's.
 inline Decimal money(double v, int scale) { return Decimal::fromDouble(v, scale); }

@@ -154,4 +154,29 @@ int listarAjustes(engine::Session& s, const SeleccionKardex& sel, std::ostream& 
     return int(filas.size());
 }
 
+int listarConsumo(engine::Session& s, const std::string& desde, const std::string& hasta, const std::string& almacen,
+                  std::ostream& out) {
+    auto res = s.call("usp_Log_ConsumoTeoricoReal", {engine::Value(desde), engine::Value(hasta), engine::Value(almacen)});
+    const auto& filas = res.resultSets.empty() ? std::vector<std::vector<engine::Value>>{} : res.resultSets[0].rows;
+    out << linea("Consumo teórico y real del almacén %s, del %s al %s\n", almacen.c_str(), desde.c_str(), hasta.c_str());
+    if (filas.empty()) {
+        out << "Sin consumo en el periodo.\n";
+        return 0;
+    }
+    // columns: article, name, unit, opening, in, transferred out, closing, actual, theoretical, variance, average, value
+    out << linea("%-8s %-30s %-4s %12s %12s %12s %12s %12s %12s %12s %10s %12s\n", "Artículo", "Descripción", "Und.",
+                 "Saldo ini.", "Ingresos", "Transf. sal.", "Saldo fin.", "Real", "Teórico", "Diferencia", "Promedio",
+                 "Valor dif.");
+    engine::Decimal total = engine::Decimal::fromRaw(0, 2);
+    for (const auto& f : filas) {
+        out << linea("%-8s %-30.30s %-4s %12s %12s %12s %12s %12s %12s %12s %10s %12s\n", recortar(f[0].asText()).c_str(),
+                     recortar(f[1].asText()).c_str(), recortar(f[2].asText()).c_str(), f[3].asText().c_str(),
+                     f[4].asText().c_str(), f[5].asText().c_str(), f[6].asText().c_str(), f[7].asText().c_str(),
+                     f[8].asText().c_str(), f[9].asText().c_str(), f[10].asText().c_str(), f[11].asText().c_str());
+        if (const engine::Decimal* v = f[11].decimal()) total = total + *v;
+    }
+    out << linea("%zu artículos; diferencia valorizada total: %s\n", filas.size(), total.toString().c_str());
+    return int(filas.size());
+}
+
 }  // namespace kdmtools

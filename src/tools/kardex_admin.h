@@ -32,4 +32,10 @@ bool cerrarPeriodo(engine::Session& s, const std::string& hasta, bool forzar, st
 // Prints the true-up rows of the selection, newest first; returns their number.
 int listarAjustes(engine::Session& s, const SeleccionKardex& sel, std::ostream& out);
 
+// Prints theoretical against actual consumption of a warehouse between two
+// days (YYYYMMDD), largest variance first, with the total variance value;
+// returns the number of articles.
+int listarConsumo(engine::Session& s, const std::string& desde, const std::string& hasta, const std::string& almacen,
+                  std::ostream& out);
+
 }  // namespace kdmtools

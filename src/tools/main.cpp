@@ -36,6 +36,9 @@ const char* const kUsage =
     "        con --dry-run muestra qué saldos cambiarían (antes -> después) sin escribir\n"
     "  kardex --trueups [--almacen X] [--articulo Y]\n"
     "        lista las filas de ajuste del costo provisional de stock negativo\n"
+    "  consumption --from AAAAMMDD --to AAAAMMDD --almacen X\n"
+    "        consumo teórico (ventas registradas, por receta) frente al real (saldo inicial\n"
+    "        + ingresos - transferencias - inventario final) por artículo, mayor diferencia primero\n"
     "  close-period --until AAAAMMDD [--force]\n"
     "        cierra el kardex hasta ese día; antes imprime la lista de verificación y\n"
     "        rechaza el cierre si algo falla, salvo con --force\n"
@@ -125,7 +128,10 @@ int demo(const Args& a) {
             engine::embeddedDatabasePath(folder, engine::kCardsCatalogue), engine::Database::ClientCard);
         auto mainSession = mainDb->connect();
         auto cardsSession = cardsDb->connect();
-        summary = engine::demo::fillDemo(*mainSession, *cardsSession, scale);
+        summary = engine::demo::fillDemo(*mainSession, *cardsSession, scale, [&](const std::string& paso) {
+            const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            std::fprintf(stderr, "[%6.1f s] %s\n", t, paso.c_str());
+        });
     });
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -195,6 +201,19 @@ int kardex(const Args& a) {
     return 0;
 }
 
+int consumption(const Args& a) {
+    std::string desde, hasta, almacen;
+    if (!option(a.rest, "--from", desde) || !option(a.rest, "--to", hasta) || !option(a.rest, "--almacen", almacen)) {
+        std::fprintf(stderr, "kordalmen-db consumption: indique --from AAAAMMDD --to AAAAMMDD --almacen X\n");
+        return kRefused;
+    }
+    std::shared_ptr<engine::Server> server;
+    auto session = openFolder(a, false, server);
+    if (!session) return kRefused;
+    kdmtools::listarConsumo(*session, desde, hasta, almacen, std::cout);
+    return 0;
+}
+
 int closePeriod(const Args& a) {
     std::string hasta;
     if (!option(a.rest, "--until", hasta) || hasta.size() != 8 ||
@@ -231,6 +250,7 @@ int main(int argc, char** argv) {
         if (a.command == "sql") return sql(a);
         if (a.command == "kardex") return kardex(a);
         if (a.command == "close-period") return closePeriod(a);
+        if (a.command == "consumption") return consumption(a);
         std::fprintf(stderr, "kordalmen-db: orden desconocida '%s'\n%s", a.command.c_str(), kUsage);
         return kRefused;
     } catch (const engine::AppFolderError& e) {

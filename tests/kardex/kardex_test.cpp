@@ -139,7 +139,9 @@ protected:
 
 TEST_F(Herramientas, KardexUpdateRebuildsOnlyTheChosenArticleAfterTheQuestion) {
     // balances put wrong by hand: the rebuild of the chosen card puts its own right, and only it
-    ASSERT_EQ(stock("000007", "01"), QStringLiteral("64683"));
+    const QString central = stock("000007", "01");   // the demo's balance, which the rebuild must give back
+    ASSERT_NE(central, QStringLiteral("1"));
+    ASSERT_NE(central, QStringLiteral("(nada)"));
     gcnBD.Execute(QStringLiteral("UPDATE ArticuloAlmacen SET nStockAl = 1 WHERE cCodArtic IN ('000007', '000008')"));
     frmprocesakardex w;
     w.Inicio(1);
@@ -164,7 +166,7 @@ TEST_F(Herramientas, KardexUpdateRebuildsOnlyTheChosenArticleAfterTheQuestion) {
     EXPECT_TRUE(w.Aceptar());
     EXPECT_EQ(rec.shown.back().text, QString::fromUtf8("El Proceso concluyó satisfactoriamente"));
     EXPECT_FALSE(w.lblProcesando->isVisible());
-    EXPECT_EQ(stock("000007", "01"), QStringLiteral("64683"));
+    EXPECT_EQ(stock("000007", "01"), central);
     EXPECT_EQ(stock("000007", "02"), QStringLiteral("1"));   // action 3: the one warehouse
     EXPECT_EQ(stock("000008", "01"), QStringLiteral("1"));
 

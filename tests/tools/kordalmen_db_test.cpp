@@ -532,9 +532,38 @@ TEST_F(Demo, SameSeedGivesTheSameData) {
     auto b = openDb(second, Database::Main, m2);
     for (const char* sql : {"SELECT cCodArtic, vDscartic, cCodCatal, cCodProve FROM Articulo ORDER BY cCodArtic",
                             "SELECT cCodArtic, cCodAlmac, nStockAl, nCostoArt FROM ArticuloAlmacen ORDER BY cCodArtic, cCodAlmac",
-                            "SELECT cproveedor_id, cproveedor_ruc FROM _proveedor ORDER BY cproveedor_id"}) {
+                            "SELECT cproveedor_id, cproveedor_ruc FROM _proveedor ORDER BY cproveedor_id",
+                            "SELECT nTipMov, cCodMovAl, nNmtItmMv, cCodidart, nQtdEquiv, nCostoArt FROM MovAlmacenD "
+                            "ORDER BY nTipMov, cCodMovAl, nNmtItmMv"}) {
         auto x = rows(*a, sql), y = rows(*b, sql);
         EXPECT_EQ(x.rows, y.rows) << sql;
+    }
+}
+
+// The consumption command on the demo's kitchen: one printed line per article
+// the procedure lists; a missing option or an unknown warehouse is refused.
+TEST_F(Demo, ConsumptionListsTheKitchensArticlesAndRefusesBadInput) {
+    ASSERT_EQ(run_->code, 0) << run_->out;
+    std::shared_ptr<engine::Server> m;
+    auto s = openDb(home(), Database::Main, m);
+    const size_t filas = s->call("usp_Log_ConsumoTeoricoReal", {"20261101", "20261130", "02"}).resultSets.at(0).rows.size();
+    ASSERT_GT(filas, 0u);
+    struct Caso {
+        const char* args;
+        int code;
+        std::string message;
+    };
+    const Caso casos[] = {
+        {"consumption --from 20261101 --to 20261130 --almacen 02", 0,
+         std::to_string(filas) + " artículos; diferencia valorizada total: "},
+        {"consumption --from 20261101 --to 20261130", 2, "indique --from AAAAMMDD --to AAAAMMDD --almacen X"},
+        {"consumption --from 20261101 --to 20261130 --almacen 99", 1, "El almacén '99' no existe."},
+        {"consumption --from 2026111 --to 20261130 --almacen 02", 1, "La fecha inicial '2026111' debe escribirse AAAAMMDD."},
+    };
+    for (const Caso& c : casos) {
+        ToolRun r = tool("--home '" + home() + "' " + c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << ": " << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
     }
 }
 
