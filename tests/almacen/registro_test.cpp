@@ -246,22 +246,24 @@ TEST_F(IngresoGuardado, ATransferIsTakenInOnceAtTheOriginCost) {
 
     const std::vector<FilaIngreso> fs = almacen::leerTransferencia(gcnBD, salida, QStringLiteral("01"));
     ASSERT_EQ(fs.size(), 1u);
-    EXPECT_EQ(fs[0].l.costo, d("0.0021"));
+    // the origin's average cost, whatever the demo's history made it
+    const QString costo01 = leer("SELECT nCostoArt FROM ArticuloAlmacen WHERE cCodArtic = '000007' AND cCodAlmac = '01'");
+    EXPECT_EQ(QString::fromStdString(fs[0].l.costo.toString()), costo01);
     CabeceraMovimiento c = compra();
     c.transaccion = QStringLiteral("02");
     const QString cod =
         almacen::guardarIngreso(gcnBD, 0, c, lineasDe(fs), {salida, {}}, [] { return SiguienteCodigo(3); });
     EXPECT_EQ(leer("SELECT cCodMovAlRef FROM MovAlmacen WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'"), cod);
-    EXPECT_EQ(stock("000007", "06"), "1000.0000/0.0021");
+    EXPECT_EQ(stock("000007", "06"), "1000.0000/" + costo01);
     EXPECT_TRUE(gcnBD.Execute(almacen::consultaTransferenciasPendientes(), {{"@alm", "06"}}).Eof());
     // a second receipt of the same transfer is refused whole
     EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, c, lineasDe(fs), {salida, {}}, [] { return SiguienteCodigo(3); }),
                  db::Error);
-    EXPECT_EQ(stock("000007", "06"), "1000.0000/0.0021");
+    EXPECT_EQ(stock("000007", "06"), "1000.0000/" + costo01);
     // deleting the receipt gives the transfer back to the pending list and the stock back to 06
     almacen::eliminarMovimiento(gcnBD, 1, cod);
     EXPECT_FALSE(gcnBD.Execute(almacen::consultaTransferenciasPendientes(), {{"@alm", "06"}}).Eof());
-    EXPECT_EQ(stock("000007", "06"), "0.0000/0.0021");
+    EXPECT_EQ(stock("000007", "06"), "0.0000/" + costo01);
 }
 
 TEST_F(IngresoGuardado, ATransformationTakesItsComponentsOutAndIsDeletedWithTheReceipt) {
