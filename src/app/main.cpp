@@ -1,6 +1,7 @@
 // The desktop program's entry point: start-up on the application folder
 // (--home DIR, KORDALMEN_HOME, or the executable's folder, or the user's data
 // folder when the program is installed in a system folder), then the windows.
+#include "almacen/VentanasAlmacen.h"
 #include "articulos/VentanasArticulos.h"
 #include "atributos/VentanasAtributos.h"
 #include "catalogos/VentanasCatalogos.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     RegistrarVentanasKardex();
     RegistrarVentanasAtributos();
     RegistrarVentanasRptKardex();
+    RegistrarVentanasAlmacen();
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),
