@@ -125,6 +125,7 @@ DemoSummary fillDemo(Session& main, Session& cards, Scale scale) {
     out.articles = articles.count;
     writeOpeningStock(main);
     out.clients = writeCards(cards, rng, scale, articles.prizes);
+    writeLoyaltyRules(main);
     writeSales(main, rng, scale, out.clients);
     writePurchasing(main, rng, suppliers);
     out.logins = demoLogins();

@@ -32,5 +32,6 @@ int writeCards(Session& cards, Rng& rng, Scale scale, const std::vector<Prize>& 
 void writeSales(Session& s, Rng& rng, Scale scale, int clients);   // point-of-sale documents (cuentacte)
 void writePurchasing(Session& s, Rng& rng, const SuppliersByRubro& suppliers);  // requests and orders
 void writeOpeningStock(Session& s);                   // opening receipts and the stock cards
+void writeLoyaltyRules(Session& s);                   // redemption rules of some prizes
 
 }  // namespace engine::demo
