@@ -1,0 +1,286 @@
+// The movement record: the positional parameter lists of the three callers,
+// the amount texts, and a receipt saved through the procedures and read back
+// (header, lines, stock, average cost, card), undone whole on a failure and
+// deleted back to the stock and cost it found.
+#include "almacen/CargasIngreso.h"
+#include "almacen/MovimientoRegistro.h"
+
+#include "core/globals.h"
+#include "core/numeracion.h"
+#include "db/error.h"
+#include "support/dos_estaciones.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using almacen::CabeceraMovimiento;
+using almacen::LineaMovimiento;
+using almacen::Variante;
+using engine::Decimal;
+
+Decimal d(const char* t) { return *Decimal::parse(t); }
+
+struct CasoLista {
+    const char* nombre;
+    Variante variante;
+    const char* transaccion;
+    size_t cabecera, linea;
+    // positions 29 to 38 of the header, as each caller binds them
+    std::vector<const char*> cola;
+};
+
+class Listas : public ::testing::TestWithParam<CasoLista> {};
+
+TEST_P(Listas, PositionsAndCounts) {
+    const CasoLista& c = GetParam();
+    CabeceraMovimiento cab;
+    cab.transaccion = QString::fromLatin1(c.transaccion);
+    const auto h = almacen::llamadaCabecera(c.variante, 0, cab).parametros;
+    ASSERT_EQ(h.size(), c.cabecera);
+    for (size_t i = 0; i < c.cola.size(); ++i) EXPECT_EQ(h[28 + i].Name(), QString::fromLatin1(c.cola[i])) << i + 29;
+    EXPECT_EQ(h[10].Name(), "@nImpTotal");
+    EXPECT_EQ(h[10].Type(), db::adVarChar);
+    EXPECT_EQ(almacen::llamadaLinea(c.variante, 0, cab, LineaMovimiento{}).parametros.size(), c.linea);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Movimiento, Listas,
+    ::testing::Values(
+        CasoLista{"ingreso", Variante::Ingreso, "01", 37, 15,
+                  {"@nTipoCambio", "@nPuntosCanje", "@bSwIncIGV", "@i_id_local_canje", "@cCodAlmac2",
+                   "@dtFechDocRef", "@cCodGasto", "@bSwIncPercepcion", "@nMontoPercepcion"}},
+        CasoLista{"salida", Variante::Salida, "09", 38, 17,
+                  {"@nTipoCambio", "@bSwIncIGV", "@cUsrsolic", "@i_id_local_canje", "@cCodAlmac2",
+                   "@dtFechDocRef", "@cCodGasto", "@bSwIncPercepcion", "@nMontoPercepcion", "@FlagDirecto"}},
+        CasoLista{"canje", Variante::Salida, "05", 38, 18, {"@nTipoCambio", "@bSwIncIGV"}},
+        CasoLista{"transformacion", Variante::Transformacion, "03", 30, 17, {"@nTipoCambio", "@nPuntosCanje"}}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(Movimiento, AmountTexts) {
+    const std::pair<const char*, const char*> casos[] = {
+        {"23.60", " 23.6"}, {"0", " 0"}, {"0.00", " 0"}, {"-4.50", "-4.5"}, {"1234567.8912", " 1234567.8912"},
+        {"100", " 100"}};
+    for (const auto& [valor, texto] : casos) EXPECT_EQ(almacen::textoImporte(d(valor)), texto) << valor;
+}
+
+TEST(Movimiento, ReceiptCallsInOrder) {
+    CabeceraMovimiento c;
+    c.codigo = QStringLiteral("0260000099");
+    std::vector<LineaMovimiento> ls(3);
+    for (int i = 0; i < 3; ++i) ls[size_t(i)].item = i + 1;
+    const auto ll = almacen::llamadasIngreso(1, c, ls);
+    ASSERT_EQ(ll.size(), 8u);
+    EXPECT_EQ(ll[0].procedimiento, "usp_Log_MovAlmacenMant");
+    // the removal call: action 2, line 0, only the first fifteen values
+    EXPECT_EQ(ll[1].parametros[0].Value().toString(), "2");
+    EXPECT_EQ(ll[1].parametros[3].Value().toString(), "0");
+    EXPECT_EQ(ll[1].parametros.size(), 15u);
+    EXPECT_EQ(ll[4].parametros[3].Value().toString(), "3");
+    EXPECT_EQ(ll[4].parametros[0].Value().toString(), "1");  // the editor's mode
+    EXPECT_EQ(ll[5].procedimiento, "usp_Mant_Articulo_Costo_Promedio");
+    EXPECT_EQ(ll[7].parametros[1].Value().toString(), "3");
+    // a modified issue sends its header only
+    EXPECT_EQ(almacen::llamadasSalida(1, c, ls).size(), 1u);
+    EXPECT_EQ(almacen::llamadasSalida(0, c, ls).size(), 5u);
+}
+
+class IngresoGuardado : public DosEstaciones {
+protected:
+    QString leer(const QString& sql) {
+        db::Recordset rs = gcnBD.Execute(sql);
+        return rs.isOpen() && !rs.Eof() ? rs.Fields(0).Value().toString().trimmed() : QString();
+    }
+    QString stock(const char* art, const char* alm) {
+        return leer(QStringLiteral("SELECT cast(nStockAl as varchar(30)) + '/' + cast(nCostoArt as varchar(30)) "
+                                   "FROM ArticuloAlmacen WHERE cCodArtic = '%1' AND cCodAlmac = '%2'")
+                        .arg(QLatin1String(art), QLatin1String(alm)));
+    }
+    static CabeceraMovimiento compra() {
+        CabeceraMovimiento c;
+        c.fechaRegistro = QDateTime::currentDateTime();
+        c.fechaMovimiento = c.fechaRegistro;
+        c.almacen = QStringLiteral("06");
+        c.transaccion = QStringLiteral("01");
+        c.tipoDocumento = QStringLiteral("01");
+        c.serieDocRef = QStringLiteral("F001");
+        c.docRef = QStringLiteral("D'ANGELO-77");
+        c.tipoItem = QStringLiteral("01");
+        c.responsable = QStringLiteral("000001");
+        c.moneda = QStringLiteral("N");
+        c.total = d("6500");
+        c.comentario = QStringLiteral("Recepción de O'Higgins");
+        return c;
+    }
+    static LineaMovimiento linea(int item, const char* art, const char* qty, const char* costo) {
+        LineaMovimiento l;
+        l.item = item;
+        l.articulo = QLatin1String(art);
+        l.unidad = QStringLiteral("001");
+        l.unidadEquiv = QStringLiteral("001");
+        l.cantidad = d(qty);
+        l.cantidadEquiv = d(qty);
+        l.costo = d(costo);
+        l.precio = d(costo);
+        return l;
+    }
+};
+
+TEST_F(IngresoGuardado, SavedReadBackThenDeletedToWhatItFound) {
+    ASSERT_EQ(stock("000116", "06"), "3.0000/4500.0000");
+    const QString antes117 = stock("000117", "06");
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(),
+                                                {linea(1, "000116", "1", "6500"), linea(2, "000117", "2", "12800")},
+                                                {}, [] { return SiguienteCodigo(3); });
+    ASSERT_EQ(cod.size(), 10);
+    const QString w = QStringLiteral(" WHERE nTipMov = 1 AND cCodMovAl = '%1'").arg(cod);
+    EXPECT_EQ(leer("SELECT vObseAdic FROM MovAlmacen" + w), "Recepción de O'Higgins");
+    EXPECT_EQ(leer("SELECT cDocRefer FROM MovAlmacen" + w), "D'ANGELO-77");
+    EXPECT_EQ(leer("SELECT nImpTotal FROM MovAlmacen" + w), "6500");
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD" + w), "2");
+    EXPECT_EQ(leer("SELECT nCostoArt FROM MovAlmacenD" + w + " AND nNmtItmMv = 1"), "6500");
+    // (3 x 4500 + 1 x 6500) / 4 = 5000; 9 x 12800 + 2 x 12800 keeps 12800
+    EXPECT_EQ(stock("000116", "06"), "4.0000/5000.0000");
+    EXPECT_EQ(stock("000117", "06"), "11.0000/12800.0000");
+    EXPECT_EQ(leer("SELECT count(*) FROM Kardex WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "2");
+
+    almacen::eliminarMovimiento(gcnBD, 1, cod);
+    EXPECT_EQ(stock("000116", "06"), "3.0000/4500.0000");
+    EXPECT_EQ(stock("000117", "06"), antes117);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen" + w), "0");
+    EXPECT_EQ(leer("SELECT count(*) FROM Kardex WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "0");
+}
+
+TEST_F(IngresoGuardado, AFailureAtTheLastCallLeavesNothing) {
+    const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
+    const QString tarjetas = leer("SELECT count(*) FROM Kardex");
+    const QString antes = stock("000116", "06");
+    int llamadas = 0;
+    auto fallaAlFinal = [&](db::Connection& cn, const almacen::Llamada& l) {
+        if (++llamadas == 6) throw db::Error(50000, QStringLiteral("falla inyectada"));
+        compras::ejecutarLlamada(cn, l);
+    };
+    // header, removal, two lines, two average-cost calls: the sixth fails
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(),
+                                         {linea(1, "000116", "1", "6500"), linea(2, "000117", "2", "12800")}, {},
+                                         [] { return SiguienteCodigo(3); }, fallaAlFinal),
+                 db::Error);
+    EXPECT_EQ(llamadas, 6);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
+    EXPECT_EQ(leer("SELECT count(*) FROM Kardex"), tarjetas);
+    EXPECT_EQ(stock("000116", "06"), antes);
+}
+
+}  // namespace
+
+namespace {
+
+using almacen::FilaIngreso;
+
+std::vector<LineaMovimiento> lineasDe(const std::vector<FilaIngreso>& fs) {
+    std::vector<LineaMovimiento> out;
+    for (const FilaIngreso& f : fs) out.push_back(f.l);
+    return out;
+}
+
+TEST_F(IngresoGuardado, AnOrderIsReceivedInStockUnitsOnce) {
+    // line 1 bought in boxes of 12 of an article kept in units; line 2 in a unit not based on its stock unit
+    gcnBD.Execute("UPDATE OrdenCompraD SET cUndMedid = '004' WHERE cCodOComp = '0260000009' AND nNmItmOC = 1");
+    const almacen::Conversion cv{QStringLiteral("N"), Decimal(), false, d("18")};
+    almacen::OrdenParaIngreso o = almacen::leerOrden(gcnBD, QStringLiteral("0260000009"), QStringLiteral("01"), cv);
+    ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
+    ASSERT_EQ(o.filas.size(), 3u);
+    EXPECT_TRUE(o.incluyeIgv);
+    EXPECT_EQ(o.moneda, "N");
+    const LineaMovimiento& caja = o.filas[0].l;
+    EXPECT_EQ(caja.cantidadEquiv, d("192"));  // 16 boxes of 12
+    // 86.705 a box with 18% IGV inside: 86.705 x 16 / 1.18 / 192 = 6.12323...
+    EXPECT_EQ(caja.costo.toString(), "6.1232");
+    EXPECT_EQ(caja.itemOrden, 1);
+    EXPECT_EQ(o.filas[1].l.cantidadEquiv, d("5"));
+
+    const QString antes = stock("000119", "01");
+    CabeceraMovimiento c = compra();
+    c.almacen = QStringLiteral("01");
+    c.ordenCompra = o.codigo;
+    c.incluyeIgv = true;
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, c, lineasDe(o.filas), {}, [] { return SiguienteCodigo(3); });
+    EXPECT_EQ(leer("SELECT cCodEstad FROM OrdenCompra WHERE cCodOComp = '0260000009'"), "07");
+    EXPECT_EQ(leer("SELECT nQtdEquiv FROM MovAlmacenD WHERE nTipMov = 1 AND nNmtItmMv = 1 AND cCodMovAl = '" + cod + "'"),
+              "192");
+    EXPECT_NE(stock("000119", "01"), antes);
+    // the same order again (another station's list still showed it): refused, nothing written
+    const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
+    try {
+        almacen::guardarIngreso(gcnBD, 0, c, lineasDe(o.filas), {}, [] { return SiguienteCodigo(3); });
+        FAIL() << "an attended order was received twice";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("ya no está pendiente"))) << e.description().toStdString();
+    }
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
+
+    // a unit with no equivalence to the stock unit loads nothing
+    gcnBD.Execute("UPDATE OrdenCompraD SET cUndMedid = '003' WHERE cCodOComp = '0260000010' AND nNmItmOC = 1");
+    o = almacen::leerOrden(gcnBD, QStringLiteral("0260000010"), QStringLiteral("01"), cv);
+    EXPECT_TRUE(o.error.startsWith(QStringLiteral("La equivalencia es incorrecta"))) << o.error.toStdString();
+    EXPECT_TRUE(o.filas.empty());
+}
+
+TEST_F(IngresoGuardado, ATransferIsTakenInOnceAtTheOriginCost) {
+    // 1000 ml of oil leave warehouse 01 for 06
+    CabeceraMovimiento s = compra();
+    s.almacen = QStringLiteral("01");
+    s.transaccion = QStringLiteral("09");
+    s.almacenDestino = QStringLiteral("06");
+    s.docRef.clear();
+    s.serieDocRef.clear();
+    LineaMovimiento l = linea(1, "000007", "1000", "0.0021");
+    l.unidad = l.unidadEquiv = QStringLiteral("005");
+    const QString salida = almacen::guardarSalida(gcnBD, 0, s, {l}, [] { return SiguienteCodigo(4); });
+    db::Recordset p = gcnBD.Execute(almacen::consultaTransferenciasPendientes(), {{"@alm", "06"}});
+    ASSERT_FALSE(p.Eof());
+    EXPECT_EQ(p.Fields(0).text().trimmed(), salida);
+
+    const std::vector<FilaIngreso> fs = almacen::leerTransferencia(gcnBD, salida, QStringLiteral("01"));
+    ASSERT_EQ(fs.size(), 1u);
+    EXPECT_EQ(fs[0].l.costo, d("0.0021"));
+    CabeceraMovimiento c = compra();
+    c.transaccion = QStringLiteral("02");
+    const QString cod =
+        almacen::guardarIngreso(gcnBD, 0, c, lineasDe(fs), {salida, {}}, [] { return SiguienteCodigo(3); });
+    EXPECT_EQ(leer("SELECT cCodMovAlRef FROM MovAlmacen WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'"), cod);
+    EXPECT_EQ(stock("000007", "06"), "1000.0000/0.0021");
+    EXPECT_TRUE(gcnBD.Execute(almacen::consultaTransferenciasPendientes(), {{"@alm", "06"}}).Eof());
+    // a second receipt of the same transfer is refused whole
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, c, lineasDe(fs), {salida, {}}, [] { return SiguienteCodigo(3); }),
+                 db::Error);
+    EXPECT_EQ(stock("000007", "06"), "1000.0000/0.0021");
+}
+
+TEST_F(IngresoGuardado, ATransformationTakesItsComponentsOutAndIsDeletedWithTheReceipt) {
+    const QString aceite = stock("000007", "02"), arroz = stock("000009", "02");
+    CabeceraMovimiento c = compra();
+    c.almacen = QStringLiteral("02");
+    c.transaccion = QStringLiteral("03");
+    LineaMovimiento l = linea(1, "000089", "10", "12.3175");
+    l.unidad = l.unidadEquiv = QStringLiteral("012");
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, c, {l}, {}, [] { return SiguienteCodigo(3); });
+    const QString salida =
+        leer("SELECT cCodMovAl FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07' AND cDocRefer = '" + cod + "'");
+    ASSERT_FALSE(salida.isEmpty());
+    const QString w = " FROM MovAlmacenD WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'";
+    EXPECT_EQ(leer("SELECT count(*)" + w), leer("SELECT count(*) FROM ArticuloEnsamblado WHERE cCodArtic = '000089'"));
+    // 10 portions of 25 ml of oil and 150 g of rice, at their average cost in warehouse 02
+    EXPECT_EQ(leer("SELECT cast(nQtdMovim as varchar(20)) + ' ' + cUndmedid + ' ' + cast(nPreciocom as varchar(20))" + w +
+                   " AND cCodidart = '000007'"),
+              "250.00 005 0.0021");
+    EXPECT_EQ(leer("SELECT nQtdMovim" + w + " AND cCodidart = '000009'"), "1500");
+    EXPECT_NE(stock("000007", "02"), aceite);
+
+    almacen::eliminarMovimiento(gcnBD, 1, cod);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'"), "0");
+    EXPECT_EQ(stock("000007", "02"), aceite);
+    EXPECT_EQ(stock("000009", "02"), arroz);
+}
+
+}  // namespace
