@@ -155,3 +155,78 @@ void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QStr
 }
 
 }  // namespace almacen
+
+namespace almacen {
+
+namespace {
+
+constexpr const char* kSqlArticuloBase =
+    "Select top 1 a.cCodArtic, a.cCodCatal, a.vDscartic, a.cUndSalida, a.bSwCnjb, a.nPtosxItem, a.bSwCtrlStck, "
+    "isnull((Select nStockAl from ArticuloAlmacen where ccodartic=a.ccodartic and cCodAlmac = @alm),0) as nStockAl, "
+    "isnull((Select nCostoArt from ArticuloAlmacen where ccodartic=a.ccodartic and cCodAlmac = @alm),0) as nCostoArt, "
+    "(select nPrecioVtaNew from articuloprecioventa where ccodartic=a.ccodartic and nNumitem= "
+    "(Select max(nNumitem) from articuloprecioventa where ccodartic=a.ccodartic)) as Precio, "
+    "(select cCodMonNew from articuloprecioventa where ccodartic=a.ccodartic and nNumitem= "
+    "(Select max(nNumitem) from articuloprecioventa where ccodartic=a.ccodartic)) as MonedaPrecio "
+    "From articulo a ";
+constexpr const char* kSqlArticuloExacto =
+    "Where a.cCodCatal = @cod and (a.bSwCnjb = 1 or @canje = 0) and (a.bSwCtrlStck=1 or a.bSwInvent=1)";
+constexpr const char* kSqlArticuloFinal =
+    "Where a.cCodCatal LIKE '%' + @cod and (a.bSwCnjb = 1 or @canje = 0) and (a.bSwCtrlStck=1 or a.bSwInvent=1) "
+    "ORDER BY a.cCodCatal";
+constexpr const char* kSqlArticuloExiste = "Select count(*) From articulo a Where a.cCodCatal LIKE '%' + @cod";
+constexpr const char* kSqlClientesTarjeta =
+    "SELECT c.cTarjActi, c.nTarjNumb, a.cClieCode, sClieApel + ' ' + sClieName AS sName, dNacmDate, nPuntCant, "
+    "c.IdLocal FROM Cliente a, Tarjeta c WHERE a.cClieCode = c.cClieCode and a.IdLocal = c.IdLocal "
+    "and c.nTarjNumb = @tarjeta and (c.IdLocal = @local or @local = 0) ORDER BY c.IdLocal";
+
+}  // namespace
+
+ArticuloBuscado buscarArticulo(db::Connection& cn, const QString& codigo, const QString& almacen, bool canje) {
+    const db::NamedValues p = {{"@cod", codigo.trimmed()}, {"@alm", almacen}, {"@canje", canje ? 1 : 0}};
+    db::Recordset rs = cn.Execute(QString::fromLatin1(kSqlArticuloBase) + QString::fromLatin1(kSqlArticuloExacto), p);
+    if (!rs.isOpen() || rs.Eof()) rs = cn.Execute(QString::fromLatin1(kSqlArticuloBase) + QString::fromLatin1(kSqlArticuloFinal), p);
+    if (!rs.isOpen() || rs.Eof()) {
+        db::Recordset e = cn.Execute(QString::fromLatin1(kSqlArticuloExiste), p);
+        const bool existe = e.isOpen() && !e.Eof() && e.Fields(0).toInt() > 0;
+        return {std::nullopt, existe ? QStringLiteral("Codigo no valido: Articulo no inventariable o sin control de stock")
+                                     : QStringLiteral("Codigo no existe")};
+    }
+    LineaSalida l;
+    l.articulo = rs["cCodArtic"].text().trimmed();
+    l.codigo = rs["cCodCatal"].text().trimmed();
+    l.descripcion = rs["vDscartic"].text().trimmed();
+    l.unidad = rs["cUndSalida"].text().trimmed();
+    l.canjeable = rs["bSwCnjb"].toBool();
+    l.puntosUnidad = int(rs["nPtosxItem"].Value().toDecimal().truncated());
+    l.controlStock = rs["bSwCtrlStck"].toBool();
+    l.stock = rs["nStockAl"].Value().toDecimal();
+    const Decimal costo = rs["nCostoArt"].Value().toDecimal();
+    const Decimal venta = rs["Precio"].isNull() ? Decimal() : rs["Precio"].Value().toDecimal();
+    l.monedaPrecio = rs["MonedaPrecio"].text().trimmed();
+    if (l.monedaPrecio.isEmpty()) l.monedaPrecio = QStringLiteral("N");
+    if (l.controlStock && l.stock.sign() <= 0) return {std::nullopt, QStringLiteral("El articulo no cuenta con Stock")};
+    l.precioOriginal = venta.sign() > 0 ? venta : (canje ? costo : Decimal());
+    l.precio = l.precioOriginal.sign() > 0 ? QString::fromStdString(l.precioOriginal.rescaled(2).toString()) : QString();
+    l.cantidad = QStringLiteral("0.00");
+    return {l, {}};
+}
+
+std::vector<ClienteTarjeta> buscarClientes(db::Connection& tarjetas, const QString& tarjeta, int local) {
+    std::vector<ClienteTarjeta> out;
+    db::Recordset rs = tarjetas.Execute(QString::fromLatin1(kSqlClientesTarjeta), {{"@tarjeta", tarjeta}, {"@local", local}});
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+        ClienteTarjeta c;
+        c.activo = rs.Fields(0).text().trimmed() != QLatin1String("0");
+        c.tarjeta = rs.Fields(1).text().trimmed();
+        c.cliente = int(rs.Fields(2).toInt());
+        c.nombre = rs.Fields(3).text().trimmed();
+        if (!rs.Fields(4).isNull()) c.nacimiento = rs.Fields(4).Value().toDateTime().date();
+        c.puntos = int(rs.Fields(5).toInt());
+        c.local = int(rs.Fields(6).toInt());
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace almacen

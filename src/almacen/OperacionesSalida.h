@@ -53,3 +53,26 @@ QString motivoNoEliminar(db::Connection& cn, const QString& codigo, const QStrin
 void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QString& codigo);
 
 }  // namespace almacen
+
+namespace almacen {
+
+// The editor's article lookup by catalogue code in a warehouse: the row
+// filled, or the message that refuses it ("Codigo no existe", an article
+// without stock control, "El articulo no cuenta con Stock").
+struct ArticuloBuscado {
+    std::optional<LineaSalida> linea;
+    QString mensaje;
+};
+ArticuloBuscado buscarArticulo(db::Connection& cn, const QString& codigo, const QString& almacen, bool canje);
+
+// A client card as the issue editor finds it in the card database.
+struct ClienteTarjeta {
+    QString tarjeta, nombre;
+    int cliente = 0, local = 0, puntos = 0;
+    bool activo = true;
+    std::optional<QDate> nacimiento;
+};
+// The card's clients (one per local holding it); local 0 means any local.
+std::vector<ClienteTarjeta> buscarClientes(db::Connection& tarjetas, const QString& tarjeta, int local);
+
+}  // namespace almacen

@@ -3,13 +3,13 @@
 // behaviour of each issue transaction, the card number, the amounts and
 // points of the lines, the validation with its messages, the price in the
 // document's currency and the list's search text.
-#include "values/decimal.h"
-
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <vector>
+
+#include "values/decimal.h"
 
 namespace almacen {
 

@@ -1,5 +1,6 @@
 // The desktop program's entry point: start-up on the application folder
 // (--home DIR, KORDALMEN_HOME, or the executable's folder), then the windows.
+#include "almacen/VentanasSalidas.h"
 #include "articulos/VentanasArticulos.h"
 #include "atributos/VentanasAtributos.h"
 #include "catalogos/VentanasCatalogos.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     RegistrarVentanasSeguridad();
     RegistrarVentanasKardex();
     RegistrarVentanasAtributos();
+    RegistrarVentanasSalidas();
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),

@@ -7,7 +7,7 @@
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
 #include "db/error.h"
-#include "support/dos_estaciones.h"
+#include "salidas_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +19,6 @@ using almacen::DatosCanje;
 using almacen::LineaCanje;
 using almacen::PasoCanje;
 
-QString conexion(const char* catalogo) {
-    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=kordalmen;Password=;"
-                          "Initial Catalog=%1;Data Source=(embedded)")
-        .arg(QString::fromLatin1(catalogo));
-}
-
-db::Value valor(db::Connection& cn, const QString& sql, const db::NamedValues& p = {}) {
-    db::Recordset rs = cn.Execute(sql, p);
-    return rs.isOpen() && !rs.Eof() ? rs.Fields(0).Value() : db::Value(nullptr);
-}
-
 // What a redemption touches, in both databases.
 struct Foto {
     qint64 saldo, canjes, premio, salidas, lineas, registro;
@@ -37,11 +26,10 @@ struct Foto {
     friend bool operator==(const Foto&, const Foto&) = default;
 };
 
-class Canje : public DosEstaciones {
+class Canje : public CarpetaSalidas {
 protected:
     void SetUp() override {
-        DosEstaciones::SetUp();
-        ASSERT_TRUE(clsDBAdmin::AbrirBD(gcnCliente, conexion(engine::kCardsCatalogue)));
+        CarpetaSalidas::SetUp();
         // a redeemable article without a rule, with stock in a warehouse
         db::Recordset a = gcnBD.Execute(
             "SELECT TOP 1 a.cCodArtic, a.vDscartic, a.nPtosxItem, aa.cCodAlmac, a.cUndSalida FROM Articulo a "
@@ -63,20 +51,16 @@ protected:
         cliente = int(c.Fields(0).toInt());
         local = int(c.Fields(1).toInt());
     }
-    void TearDown() override {
-        clsDBAdmin::CerrarBD(gcnCliente);
-        DosEstaciones::TearDown();
-    }
 
     Foto foto() {
         const db::NamedValues c = {{"@cli", cliente}, {"@local", local}};
-        return Foto{valor(gcnCliente, "SELECT nPuntCant FROM Cliente WHERE cClieCode = @cli AND IdLocal = @local", c).toInt(),
-                    valor(gcnCliente, "SELECT count(*) FROM Canje_Punto WHERE cClieCode = @cli AND IdLocal = @local", c).toInt(),
-                    valor(gcnCliente, "SELECT nPuntcant FROM Premio_Punto WHERE cPremCode = @p", {{"@p", articulo.toInt()}}).toInt(),
-                    valor(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(),
-                    valor(gcnBD, "SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 2").toInt(),
-                    valor(gcnBD, "SELECT count(*) FROM registro_canje_cumpleaños").toInt(),
-                    valor(gcnBD, "SELECT nStockAl FROM ArticuloAlmacen WHERE cCodArtic = @a AND cCodAlmac = @w",
+        return Foto{leer(gcnCliente, "SELECT nPuntCant FROM Cliente WHERE cClieCode = @cli AND IdLocal = @local", c).toInt(),
+                    leer(gcnCliente, "SELECT count(*) FROM Canje_Punto WHERE cClieCode = @cli AND IdLocal = @local", c).toInt(),
+                    leer(gcnCliente, "SELECT nPuntcant FROM Premio_Punto WHERE cPremCode = @p", {{"@p", articulo.toInt()}}).toInt(),
+                    leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(),
+                    leer(gcnBD, "SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 2").toInt(),
+                    leer(gcnBD, "SELECT count(*) FROM registro_canje_cumpleaños").toInt(),
+                    leer(gcnBD, "SELECT nStockAl FROM ArticuloAlmacen WHERE cCodArtic = @a AND cCodAlmac = @w",
                           {{"@a", articulo}, {"@w", almacen}}).toDecimal()};
     }
 
@@ -154,7 +138,7 @@ TEST_F(Canje, RedemptionIsWrittenInBothDatabasesAndItsDeleteGivesEverythingBack)
     EXPECT_EQ(r.Fields(1).toInt(), 2);
     EXPECT_EQ(r.Fields(2).toInt(), articulo.toInt());
     EXPECT_EQ(r.Fields(3).text().trimmed(), "JPEREZ");
-    EXPECT_EQ(valor(gcnBD, "SELECT iIdCanje FROM MovAlmacenD WHERE nTipMov = 2 AND cCodMovAl = @c", {{"@c", codigo}}).toInt(),
+    EXPECT_EQ(leer(gcnBD, "SELECT iIdCanje FROM MovAlmacenD WHERE nTipMov = 2 AND cCodMovAl = @c", {{"@c", codigo}}).toInt(),
               d.lineas[0].idCanje);
 
     almacen::devolverCanje(gcnCliente, cliente, local, {{d.lineas[0].idCanje, 2 * puntos}},
@@ -203,7 +187,7 @@ TEST_F(Canje, TwoStationsCannotSpendTheSamePoints) {
     const int unidades = int(saldo / puntos);  // all the client can pay
     ASSERT_GE(unidades, 3);
     db::Connection otra;
-    ASSERT_TRUE(clsDBAdmin::AbrirBD(otra, conexion(engine::kCardsCatalogue)));
+    ASSERT_TRUE(clsDBAdmin::AbrirBD(otra, gsConexionCliente));
 
     DatosCanje primera = datos(unidades);
     const QString codigo = CanjePuntos(gcnCliente).ejecutar(primera, guardar(), borrar());

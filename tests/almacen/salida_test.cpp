@@ -9,7 +9,7 @@
 #include "core/numeracion.h"
 #include "core/sqltext.h"
 #include "db/error.h"
-#include "support/dos_estaciones.h"
+#include "salidas_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +21,8 @@ using engine::Decimal;
 
 Decimal d(const char* t) { return *Decimal::parse(t); }
 
-class SalidaGuardada : public DosEstaciones {
+class SalidaGuardada : public CarpetaSalidas {
 protected:
-    void SetUp() override {
-        DosEstaciones::SetUp();
-        ASSERT_TRUE(clsDBAdmin::AbrirBD(
-            gcnCliente, QStringLiteral("Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=%1;"
-                                       "Data Source=(embedded)")
-                            .arg(QString::fromLatin1(engine::kCardsCatalogue))));
-    }
-    void TearDown() override {
-        clsDBAdmin::CerrarBD(gcnCliente);
-        DosEstaciones::TearDown();
-    }
-    static db::Value leer(db::Connection& cn, const QString& sql, const db::NamedValues& p = {}) {
-        db::Recordset rs = cn.Execute(sql, p);
-        return rs.isOpen() && !rs.Eof() ? rs.Fields(0).Value() : db::Value(nullptr);
-    }
     Decimal stock(const QString& art, const QString& alm) {
         return leer(gcnBD, "SELECT nStockAl FROM ArticuloAlmacen WHERE cCodArtic = @a AND cCodAlmac = @w",
                     {{"@a", art}, {"@w", alm}}).toDecimal();

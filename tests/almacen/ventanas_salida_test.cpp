@@ -1,0 +1,101 @@
+// The issue windows headless on the demo folder: a clerk redeems a client's
+// points in the editor (a card with a letter and a quantity in letters
+// refused first, nothing written), the list opens the redemption read-only,
+// then deletes it and the points come back.
+#include "almacen/frmNotaSalida.h"
+#include "almacen/frmNotaSalidaEdit.h"
+
+#include "salidas_fixture.h"
+#include "support/seam_recorder.h"
+#include "widgets/arraygrid.h"
+#include "widgets/codecombo.h"
+
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class VentanasSalida : public CarpetaSalidas {
+protected:
+    void SetUp() override {
+        CarpetaSalidas::SetUp();
+        gsPersonalId = QStringLiteral("000001");
+        gsUsuario = QStringLiteral("JPEREZ");
+        gvAdministrador = db::Value(1);
+    }
+    SeamRecorder rec;
+};
+
+TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
+    // a redeemable article without a rule, with stock, and an active card of one local with points for two
+    db::Recordset a = gcnBD.Execute(
+        "SELECT TOP 1 a.cCodCatal, aa.cCodAlmac, a.nPtosxItem FROM Articulo a INNER JOIN ArticuloAlmacen aa ON "
+        "aa.cCodArtic = a.cCodArtic WHERE a.bSwCnjb = 1 AND a.bSwCtrlStck = 1 AND aa.nStockAl >= 5 AND "
+        "a.i_cod_sp_validacion IS NULL ORDER BY a.cCodArtic");
+    ASSERT_FALSE(a.Eof());
+    const QString catalogo = a.Fields(0).text().trimmed(), almacen = a.Fields(1).text().trimmed();
+    const int puntos = int(a.Fields(2).toInt());
+
+    frmNotaSalidaEdit w;
+    w.Inicio(0);
+    ASSERT_TRUE(gcnCliente.isOpen());
+    db::Recordset c = gcnCliente.Execute(
+        "SELECT TOP 1 c.cClieCode, c.nPuntCant FROM Cliente c INNER JOIN Tarjeta t ON t.cClieCode = c.cClieCode AND "
+        "t.IdLocal = c.IdLocal WHERE t.cTarjActi = '1' AND c.nPuntCant >= @p AND c.IdLocal = 1 AND EXISTS (SELECT 1 "
+        "FROM Acumulacion_Punto x WHERE x.cClieCode = c.cClieCode AND x.IdLocal = c.IdLocal) ORDER BY c.cClieCode",
+        {{"@p", 2 * puntos}});
+    ASSERT_FALSE(c.Eof());
+    const int cliente = int(c.Fields(0).toInt());
+    const int saldo = int(c.Fields(1).toInt());
+    auto saldoActual = [&] {
+        return int(leer(gcnCliente, "SELECT nPuntCant FROM Cliente WHERE cClieCode = @c AND IdLocal = 1", {{"@c", cliente}}).toInt());
+    };
+    const qint64 salidas = leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt();
+
+    ASSERT_TRUE(w.ODCLTransaccion->setCodigoActual("05"));
+    w.cambiarTransaccion();
+    ASSERT_TRUE(w.ODCLAlmacen->setCodigoActual(almacen));
+    w.txttarjeta->setText("12A4");  // the box holds 8 characters at most
+    rec.answer(MsgAnswer::Ok);
+    w.buscarTarjeta();
+    EXPECT_EQ(rec.texts().last(), QString::fromUtf8(almacen::kTarjetaNoValida));
+    w.txttarjeta->setText(QString::number(cliente));  // typed without its zeros
+    w.buscarTarjeta();
+    EXPECT_EQ(w.txttarjeta->text(), QString::number(cliente).rightJustified(8, '0'));
+    EXPECT_EQ(w.TxtContacto->text(), QString::number(saldo));
+
+    ASSERT_TRUE(w.Busca_Articulo(0, catalogo));
+    auto* m = w.TDBGrid1->arreglo();
+    m->setCell(0, frmNotaSalidaEdit::cCantidad, "dos");
+    rec.answer(MsgAnswer::Ok);
+    EXPECT_FALSE(w.Grabar());
+    EXPECT_EQ(rec.texts().last(), "Debe ingresar cantidad válida.");
+    EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
+
+    m->setCell(0, frmNotaSalidaEdit::cCantidad, "2");
+    w.Calcula_Puntos();
+    EXPECT_EQ(w.txtpuntosdisp->text(), QString::number(saldo - 2 * puntos));
+    ASSERT_TRUE(w.Grabar()) << rec.texts().join('|').toStdString();
+    const QString codigo = w.codigoGuardado();
+    EXPECT_EQ(saldoActual(), saldo - 2 * puntos);
+
+    frmNotaSalida lista;
+    ASSERT_TRUE(lista.seleccionarCodigo(codigo));
+    rec.answer(MsgAnswer::Ok);
+    int modoAbierto = -1;
+    rec.onModal([&](QDialog* d) {
+        modoAbierto = static_cast<frmNotaSalidaEdit*>(d)->modo();
+        return int(QDialog::Rejected);
+    });
+    lista.modificar();
+    EXPECT_EQ(rec.texts().last(), "No se puede Modificar un Canje de Salida.");
+    EXPECT_EQ(modoAbierto, 3);
+
+    rec.answer(MsgAnswer::Yes);
+    lista.eliminar();
+    EXPECT_EQ(saldoActual(), saldo);
+    EXPECT_FALSE(lista.seleccionarCodigo(codigo));
+    EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
+}
+
+}  // namespace
