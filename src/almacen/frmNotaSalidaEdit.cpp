@@ -176,6 +176,8 @@ frmNotaSalidaEdit::frmNotaSalidaEdit(QWidget* parent) : QDialog(parent) {
     raiz->addLayout(pie);
 
     connect(ODCLTransaccion, &QComboBox::activated, this, [this] { cambiarTransaccion(); });
+    connect(ODCLMoneda, &QComboBox::activated, this, [this] { cambiarMoneda(); });
+    connect(txttipocambio, &QLineEdit::returnPressed, this, [this] { cambiarMoneda(); });
     connect(txttarjeta, &QLineEdit::returnPressed, this, [this] { buscarTarjeta(); });
     connect(txtLocal, &QLineEdit::returnPressed, this, [this] { buscarTarjeta(); });
     connect(cmdBuscarCliente, &QPushButton::clicked, this, [this] {
@@ -492,6 +494,21 @@ void frmNotaSalidaEdit::Calcula_Puntos() {
     const int disponibles = puntosDisponibles(TxtContacto->text().trimmed().toInt(), lineas());
     txtpuntosdisp->setText(QString::number(disponibles));
     cmdAgregar->setEnabled(modo_ == 0 && disponibles >= 0);
+}
+
+void frmNotaSalidaEdit::cambiarMoneda() {
+    const auto tc = numeroTecleado(txttipocambio->text());
+    if (!tc) return aviso(QStringLiteral("Ingrese un Tipo de Cambio correcto"), QStringLiteral("Advertencia"));
+    auto* m = TDBGrid1->arreglo();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->cell(r, cArticulo).trimmed().isEmpty()) continue;
+        const auto p = precioEnMoneda(numeroTecleado(m->cell(r, cPrecio)).value_or(Decimal()), m->cell(r, cMoneda),
+                                      numeroTecleado(m->cell(r, cPrecioOrig)).value_or(Decimal()),
+                                      ODCLMoneda->codigoActual(), *tc);
+        if (!p) return aviso(QStringLiteral("Ingrese Tipo de Cambio"), QStringLiteral("Advertencia"));
+        m->setCell(r, cPrecio, texto(*p));
+    }
+    Calcula_TotalSalida();
 }
 
 void frmNotaSalidaEdit::Calcula_TotalSalida() {

@@ -46,6 +46,8 @@ public:
     // Available points after the lines; shown in "Puntos Disp.".
     void Calcula_Puntos();
     void Calcula_TotalSalida();
+    // The currency or the exchange rate changed: every price in the document's currency.
+    void cambiarMoneda();
 
     int modo() const { return modo_; }
     QString codigoGuardado() const { return guardado_; }
