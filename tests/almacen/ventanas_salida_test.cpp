@@ -99,3 +99,49 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder of its own: its inventory is closed up to tomorrow.
+class SalidaPeriodoCerrado : public VentanasSalida {};
+
+// An issue dated in a closed period and a transfer to its own warehouse are
+// refused with their messages and nothing is written.
+TEST_F(SalidaPeriodoCerrado, BadHeadersAreRefusedWithNothingWritten) {
+    db::Recordset a = gcnBD.Execute(
+        "SELECT TOP 1 a.cCodCatal, aa.cCodAlmac FROM Articulo a INNER JOIN ArticuloAlmacen aa ON aa.cCodArtic = "
+        "a.cCodArtic WHERE a.bSwCtrlStck = 1 AND aa.nStockAl >= 5 ORDER BY a.cCodArtic");
+    ASSERT_FALSE(a.Eof());
+    const QString catalogo = a.Fields(0).text().trimmed(), almacen = a.Fields(1).text().trimmed();
+    const qint64 salidas = leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt();
+    struct Caso {
+        const char* transaccion;
+        bool cerrado;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"09", false, "Almacén destino no puede ser igual a Almacén origen."},
+        {"11", true, "La fecha de salida ingresada corresponde a un periodo cerrado"},
+    };
+    for (const Caso& c : casos) {
+        if (c.cerrado)
+            gcnBD.Execute("INSERT INTO Kardex (cCodAlmac, cCodArtic, dtFechaMov, cFlagCerrado, iFlagInventario) "
+                          "VALUES (@w, '000001', @f, 1, 2)",
+                          {{"@w", almacen}, {"@f", QDateTime::currentDateTime().addDays(1)}});
+        frmNotaSalidaEdit w;
+        w.Inicio(0);
+        ASSERT_TRUE(w.ODCLTransaccion->setCodigoActual(QString::fromLatin1(c.transaccion)));
+        w.cambiarTransaccion();
+        ASSERT_TRUE(w.ODCLAlmacen->setCodigoActual(almacen));
+        ASSERT_TRUE(w.ODCLAlmacen2->setCodigoActual(almacen));
+        ASSERT_TRUE(w.Busca_Articulo(0, catalogo));
+        w.TDBGrid1->arreglo()->setCell(0, frmNotaSalidaEdit::cCantidad, "1");
+        w.TDBGrid1->arreglo()->setCell(0, frmNotaSalidaEdit::cPrecio, "2.50");
+        rec.answer(MsgAnswer::Ok);
+        EXPECT_FALSE(w.Grabar());
+        EXPECT_EQ(rec.texts().last(), QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
+    }
+}
+
+}  // namespace
