@@ -161,3 +161,41 @@ TEST_F(SalidaGuardada, TheListRefusesTransformationIssues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor's article lookup refuses what cannot be issued, with its message.
+TEST_F(SalidaGuardada, ArticleLookupRefusals) {
+    const QString sinStock = leer(gcnBD, "SELECT TOP 1 a.cCodCatal FROM Articulo a WHERE a.bSwCtrlStck = 1 AND NOT EXISTS "
+                                         "(SELECT 1 FROM ArticuloAlmacen x WHERE x.cCodArtic = a.cCodArtic AND "
+                                         "x.cCodAlmac = '06' AND x.nStockAl > 0) ORDER BY a.cCodCatal").toString().trimmed();
+    const QString noCanjeable = leer(gcnBD, "SELECT TOP 1 a.cCodCatal FROM Articulo a INNER JOIN ArticuloAlmacen x ON "
+                                            "x.cCodArtic = a.cCodArtic AND x.cCodAlmac = '01' WHERE a.bSwCnjb = 0 AND "
+                                            "a.bSwCtrlStck = 1 AND x.nStockAl > 0 ORDER BY a.cCodCatal").toString().trimmed();
+    ASSERT_FALSE(sinStock.isEmpty());
+    ASSERT_FALSE(noCanjeable.isEmpty());
+    struct Caso {
+        QString codigo, almacen;
+        bool canje;
+        const char* mensaje;  // nullptr: found
+    };
+    const Caso casos[] = {
+        {"ZZ.99.99", "01", false, "Codigo no existe"},
+        {sinStock, "06", false, "El articulo no cuenta con Stock"},
+        {noCanjeable, "01", true, "Codigo no valido: Articulo no inventariable o sin control de stock"},
+        {noCanjeable, "01", false, nullptr},
+    };
+    for (const Caso& c : casos) {
+        const almacen::ArticuloBuscado b = almacen::buscarArticulo(gcnBD, c.codigo, c.almacen, c.canje);
+        SCOPED_TRACE(c.codigo.toStdString());
+        if (c.mensaje) {
+            EXPECT_FALSE(b.linea);
+            EXPECT_EQ(b.mensaje, QString::fromUtf8(c.mensaje));
+        } else {
+            ASSERT_TRUE(b.linea);
+            EXPECT_EQ(b.linea->codigo, c.codigo);
+        }
+    }
+}
+
+}  // namespace
