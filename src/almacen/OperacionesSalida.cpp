@@ -37,6 +37,7 @@ LineaMovimiento lineaMovimiento(const LineaSalida& l) {
     m.cantidad = numeroTecleado(l.cantidad).value_or(Decimal());
     m.cantidadEquiv = m.cantidad;
     m.unidadEquiv = l.unidad;
+    m.descripcionLarga = l.descripcionLarga;
     m.puntosCanje = l.puntosUnidad;
     m.idCanje = l.idCanje;
     return m;

@@ -37,6 +37,7 @@ struct LineaSalida {
     QString codigo;        // catalogue code
     QString articulo;      // internal code
     QString descripcion;
+    QString descripcionLarga;  // up to 500 characters
     QString cantidad;      // as typed
     QString precio;        // unit price in the document currency, as shown
     QString unidad;        // stock unit code

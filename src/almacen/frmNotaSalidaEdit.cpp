@@ -7,6 +7,7 @@
 #include "core/sqltext.h"
 #include "db/error.h"
 #include "lineas/frmBusquedaCliente.h"
+#include "lineas/frmDescLarga.h"
 #include "widgets/arraygrid.h"
 #include "widgets/codecombo.h"
 
@@ -153,7 +154,8 @@ frmNotaSalidaEdit::frmNotaSalidaEdit(QWidget* parent) : QDialog(parent) {
     cols[cF5].button = true;
     cols[cF5].width = 24;
     cols[cDescripcion].width = 220;
-    cols[4].width = 16;
+    cols[cMarcaLarga].width = 16;
+    cols[cMarcaLarga].button = true;
     raiz->addWidget(TDBGrid1, 1);
     TDBGrid1->setColumns(cols);
 
@@ -191,7 +193,14 @@ frmNotaSalidaEdit::frmNotaSalidaEdit(QWidget* parent) : QDialog(parent) {
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
             [this] { buscarEnGrilla(std::max(0, TDBGrid1->currentIndex().row())); });
-    connect(TDBGrid1, &widgets::ArrayGrid::ButtonClick, this, [this](int r, int) { buscarEnGrilla(r); });
+    connect(TDBGrid1, &widgets::ArrayGrid::ButtonClick, this, [this](int r, int c) {
+        if (c != cMarcaLarga) return buscarEnGrilla(r);
+        auto* m = TDBGrid1->arreglo();
+        const QString larga = frmDescLarga::Editar(this, m->cell(r, cDscLarga), modo_ == 0 ? 0 : 3);
+        if (modo_ != 0) return;
+        m->setCell(r, cDscLarga, larga.left(500));
+        m->setCell(r, cMarcaLarga, larga.trimmed().isEmpty() ? QString() : QStringLiteral("*"));
+    });
     connect(TDBGrid1, &widgets::ArrayGrid::AfterColUpdate, this, [this](int r, int c) {
         if (c == cCodigo) Busca_Articulo(r, TDBGrid1->arreglo()->cell(r, cCodigo));
         if (c == cCodigo || c == cCantidad || c == cPrecio) {
@@ -312,6 +321,8 @@ void frmNotaSalidaEdit::cargar(const QString& codigo) {
         r[cPrecio] = texto(l["nPreciocom"].Value().toDecimal());
         r[cCosto] = QStringLiteral("0");
         r[cArticulo] = l["cCodidart"].text().trimmed();
+        r[cDscLarga] = l["vDscLarga"].text().trimmed();
+        r[cMarcaLarga] = r[cDscLarga].isEmpty() ? QString() : QStringLiteral("*");
         r[cUndEquiv] = l["cUndEquiv"].text().trimmed();
         r[cCanjeable] = l["bSwCnjb"].toBool() ? QStringLiteral("1") : QStringLiteral("0");
         r[cPuntos] = l["nPuntosCanje"].text().trimmed();
@@ -415,6 +426,8 @@ void frmNotaSalidaEdit::ponerFila(int fila, const LineaSalida& l) {
     auto* m = TDBGrid1->arreglo();
     m->setCell(fila, cCodigo, l.codigo);
     m->setCell(fila, cDescripcion, l.descripcion);
+    m->setCell(fila, cMarcaLarga, QString());
+    m->setCell(fila, cDscLarga, QString());
     m->setCell(fila, cCantidad, l.cantidad);
     m->setCell(fila, cUM, l.unidad);
     m->setCell(fila, cPrecio, l.precio);
@@ -474,6 +487,7 @@ std::vector<LineaSalida> frmNotaSalidaEdit::lineas() const {
         l.codigo = m->cell(r, cCodigo);
         l.articulo = m->cell(r, cArticulo);
         l.descripcion = m->cell(r, cDescripcion);
+        l.descripcionLarga = m->cell(r, cDscLarga);
         l.cantidad = m->cell(r, cCantidad);
         l.precio = m->cell(r, cPrecio);
         l.unidad = m->cell(r, cUndEquiv);

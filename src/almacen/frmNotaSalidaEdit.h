@@ -26,8 +26,8 @@ public:
 
     // Grid columns used by the rules.
     enum Col {
-        cItem = 0, cCodigo = 1, cF5 = 2, cDescripcion = 3, cMarca = 5, cCantidad = 6, cUM = 7, cPrecio = 8,
-        cCosto = 9, cArticulo = 11, cUndEquiv = 18, cCanjeable = 19, cPuntos = 20, cStock = 21, cMoneda = 22,
+        cItem = 0, cCodigo = 1, cF5 = 2, cDescripcion = 3, cMarcaLarga = 4, cMarca = 5, cCantidad = 6, cUM = 7, cPrecio = 8,
+        cCosto = 9, cArticulo = 11, cDscLarga = 12, cUndEquiv = 18, cCanjeable = 19, cPuntos = 20, cStock = 21, cMoneda = 22,
         cPrecioOrig = 23, cIdCanje = 24, cCtrlStock = 25, kColumnas = 26
     };
 

@@ -4,6 +4,7 @@
 // then deletes it and the points come back.
 #include "almacen/frmNotaSalida.h"
 #include "almacen/frmNotaSalidaEdit.h"
+#include "lineas/frmDescLarga.h"
 
 #include "salidas_fixture.h"
 #include "support/seam_recorder.h"
@@ -11,6 +12,8 @@
 #include "widgets/codecombo.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,11 +76,22 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
 
     m->setCell(0, frmNotaSalidaEdit::cCantidad, "2");
+    rec.onModal([](QDialog* d) {
+        auto* larga = static_cast<frmDescLarga*>(d);
+        larga->txtDescripcion->setPlainText("ENTREGAR HELADA");
+        larga->cmdAceptar->click();
+        return larga->result();
+    });
+    w.TDBGrid1->pulsarBoton(0, frmNotaSalidaEdit::cMarcaLarga);
+    EXPECT_EQ(m->cell(0, frmNotaSalidaEdit::cMarcaLarga), "*");
     w.Calcula_Puntos();
     EXPECT_EQ(w.txtpuntosdisp->text(), QString::number(saldo - 2 * puntos));
     ASSERT_TRUE(w.Grabar()) << rec.texts().join('|').toStdString();
     const QString codigo = w.codigoGuardado();
     EXPECT_EQ(saldoActual(), saldo - 2 * puntos);
+    EXPECT_EQ(leer(gcnBD, "SELECT vDscLarga FROM MovAlmacenD WHERE nTipMov = 2 AND cCodMovAl = @c", {{"@c", codigo}})
+                  .toString().trimmed(),
+              "ENTREGAR HELADA");
 
     frmNotaSalida lista;
     ASSERT_TRUE(lista.seleccionarCodigo(codigo));
