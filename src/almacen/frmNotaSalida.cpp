@@ -9,6 +9,7 @@
 #include "core/sqltext.h"
 #include "db/error.h"
 #include "lineas/frmBusquedaCliente.h"
+#include "lineas/frmDescLarga.h"
 #include "widgets/arraygrid.h"
 #include "widgets/codecombo.h"
 #include "widgets/datepicker.h"
@@ -47,9 +48,9 @@ const Columna kDetalle[] = {
 };
 
 template <size_t N>
-void columnas(widgets::ArrayGrid* g, const Columna (&cs)[N]) {
+void columnas(widgets::ArrayGrid* g, const Columna (&cs)[N], int boton = -1) {
     QVector<widgets::ArrayColumn> v;
-    for (const Columna& c : cs) v.push_back({QString::fromUtf8(c.titulo), c.ancho, true, c.ancho == 0});
+    for (const Columna& c : cs) v.push_back({QString::fromUtf8(c.titulo), c.ancho, true, c.ancho == 0, v.size() == boton});
     g->setColumns(v);
 }
 
@@ -165,7 +166,7 @@ frmNotaSalida::frmNotaSalida(QWidget* parent) : QWidget(parent) {
     lblReg = new QLabel(this);
     raiz->addWidget(lblReg);
     GrillaDet = new widgets::ArrayGrid(this);
-    columnas(GrillaDet, kDetalle);
+    columnas(GrillaDet, kDetalle, 3);
     raiz->addWidget(GrillaDet, 1);
 
     // combos
@@ -198,6 +199,9 @@ frmNotaSalida::frmNotaSalida(QWidget* parent) : QWidget(parent) {
     connect(cmdArticulo, &QPushButton::clicked, this,
             [this] { frmBusquedaCliente::Buscar(this, QStringLiteral("Articulo"), kCanjeNinguno, *this); });
     connect(Grilla, &QAbstractItemView::doubleClicked, this, [this] { ver(); });
+    // the long description of a line, shown read-only
+    connect(GrillaDet, &widgets::ArrayGrid::ButtonClick, this,
+            [this](int r, int) { frmDescLarga::Editar(this, GrillaDet->arreglo()->cell(r, 10), 3); });
     connect(Grilla->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { llenarDetalle(); });
     Recupera_Datos();
 }

@@ -95,6 +95,16 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
 
     frmNotaSalida lista;
     ASSERT_TRUE(lista.seleccionarCodigo(codigo));
+    // its line in the detail, the long description shown read-only from the marker
+    ASSERT_EQ(lista.GrillaDet->arreglo()->rowCount(), 1);
+    EXPECT_EQ(lista.GrillaDet->arreglo()->cell(0, 3), "*");
+    QString mostrada;
+    rec.onModal([&](QDialog* d) {
+        mostrada = static_cast<frmDescLarga*>(d)->txtDescripcion->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    lista.GrillaDet->pulsarBoton(0, 3);
+    EXPECT_EQ(mostrada, "ENTREGAR HELADA");
     rec.answer(MsgAnswer::Ok);
     int modoAbierto = -1;
     rec.onModal([&](QDialog* d) {
