@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +200,7 @@ frmNotaSalida::frmNotaSalida(QWidget* parent) : QWidget(parent) {
     connect(cmdArticulo, &QPushButton::clicked, this,
             [this] { frmBusquedaCliente::Buscar(this, QStringLiteral("Articulo"), kCanjeNinguno, *this); });
     connect(Grilla, &QAbstractItemView::doubleClicked, this, [this] { ver(); });
+    connect(Grilla->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarPor(c); });
     // the long description of a line, shown read-only
     connect(GrillaDet, &widgets::ArrayGrid::ButtonClick, this,
             [this](int r, int) { frmDescLarga::Editar(this, GrillaDet->arreglo()->cell(r, 10), 3); });
@@ -253,6 +255,33 @@ void frmNotaSalida::Recupera_Datos() {
     lblReg->setText(QStringLiteral("%1 registro(s)").arg(filas.size()));
     if (!seleccionarCodigo(antes) && !filas.isEmpty()) Grilla->selectRow(0);
     llenarDetalle();
+}
+
+void frmNotaSalida::ordenarPor(int columna) {
+    descendente_ = columna == orden_ && !descendente_;
+    orden_ = columna;
+    const QString antes = codigoSeleccionado();
+    // dates "dd/MM/yyyy" compare as yyyyMMdd
+    auto clave = [columna](const QStringList& r) {
+        const QString t = r.value(columna);
+        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : t;
+    };
+    std::vector<std::pair<QStringList, QString>> filas;
+    const auto& arreglo = Grilla->arreglo()->array();
+    for (int r = 0; r < arreglo.size(); ++r) filas.push_back({arreglo[r], transacciones_.value(r)});
+    std::stable_sort(filas.begin(), filas.end(), [&](const auto& a, const auto& b) {
+        const int c = QString::compare(clave(a.first), clave(b.first), Qt::CaseInsensitive);
+        return descendente_ ? c > 0 : c < 0;
+    });
+    widgets::TextArray ordenadas;
+    transacciones_.clear();
+    for (auto& [fila, tra] : filas) {
+        ordenadas.push_back(fila);
+        transacciones_ << tra;
+    }
+    Grilla->setArray(ordenadas);
+    seleccionarCodigo(antes);
 }
 
 void frmNotaSalida::limpiarFiltros() {

@@ -37,6 +37,10 @@ public:
     void eliminar();
     void imprimir();
 
+    // A click on a column title: the rows sorted by it, ascending, then
+    // descending on a second click.
+    void ordenarPor(int columna);
+
     QString codigoSeleccionado() const;
     bool seleccionarCodigo(const QString& codigo);
     almacen::FiltroSalidas filtro() const;
@@ -62,4 +66,6 @@ private:
     // The selected row's transaction; empty without a row.
     QString transaccionSeleccionada() const;
     QStringList transacciones_;
+    int orden_ = -1;
+    bool descendente_ = false;
 };

@@ -7,6 +7,7 @@
 #include "lineas/frmDescLarga.h"
 
 #include "salidas_fixture.h"
+#include "core/numeracion.h"
 #include "support/seam_recorder.h"
 #include "widgets/arraygrid.h"
 #include "widgets/codecombo.h"
@@ -93,7 +94,24 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
                   .toString().trimmed(),
               "ENTREGAR HELADA");
 
+    // an ordinary issue after it, so the list has two rows to sort
+    almacen::CabeceraMovimiento merma;
+    merma.fechaRegistro = merma.fechaMovimiento = QDateTime::currentDateTime();
+    merma.almacen = almacen;
+    merma.transaccion = "11";
+    merma.tipoItem = "01";
+    merma.responsable = "000001";
+    merma.moneda = "N";
+    almacen::LineaSalida linea = w.lineas()[0];
+    linea.cantidad = "1";
+    const QString otra = almacen::guardarNotaSalida(gcnBD, nullptr, 0, merma, {linea}, nullptr,
+                                                    [] { return SiguienteCodigo(4); });
+
     frmNotaSalida lista;
+    ASSERT_EQ(lista.Grilla->arreglo()->rowCount(), 2);
+    lista.ordenarPor(0);
+    lista.ordenarPor(0);  // descending: the later code first
+    EXPECT_EQ(lista.Grilla->arreglo()->cell(0, 0).remove('-'), otra);
     ASSERT_TRUE(lista.seleccionarCodigo(codigo));
     // its line in the detail, the long description shown read-only from the marker
     ASSERT_EQ(lista.GrillaDet->arreglo()->rowCount(), 1);
@@ -119,7 +137,7 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     lista.eliminar();
     EXPECT_EQ(saldoActual(), saldo);
     EXPECT_FALSE(lista.seleccionarCodigo(codigo));
-    EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
+    EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas + 1);
 }
 
 }  // namespace
