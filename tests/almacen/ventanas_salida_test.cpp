@@ -1,7 +1,7 @@
 // The issue windows headless on the demo folder: a clerk redeems a client's
-// points in the editor (a card with a letter and a quantity in letters
-// refused first, nothing written), the list opens the redemption read-only,
-// then deletes it and the points come back.
+// points in the editor (a card with a letter, an unknown card and a quantity
+// in letters refused first, nothing written), the list sorts, opens the
+// redemption read-only, then deletes it and the points come back.
 #include "almacen/frmNotaSalida.h"
 #include "almacen/frmNotaSalidaEdit.h"
 #include "lineas/frmDescLarga.h"
@@ -63,6 +63,11 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     rec.answer(MsgAnswer::Ok);
     w.buscarTarjeta();
     EXPECT_EQ(rec.texts().last(), QString::fromUtf8(almacen::kTarjetaNoValida));
+    w.txttarjeta->setText("99999999");
+    rec.answer(MsgAnswer::Ok);
+    w.buscarTarjeta();
+    EXPECT_EQ(rec.texts().last(), "Número de tarjeta no registrada");
+    EXPECT_EQ(w.txtCliente->text(), "Cliente no existe ");
     w.txttarjeta->setText(QString::number(cliente));  // typed without its zeros
     w.buscarTarjeta();
     EXPECT_EQ(w.txttarjeta->text(), QString::number(cliente).rightJustified(8, '0'));
