@@ -332,6 +332,9 @@ void frmNotaSalidaEdit::cargar(const QString& codigo) {
         filas.push_back(r);
     }
     TDBGrid1->setArray(filas);
+    // a redemption shows the points it spent (its header carries none)
+    if (tipoSalida(ODCLTransaccion->codigoActual()).canje)
+        TxtContacto->setText(QString::number(-puntosDisponibles(0, lineas())));
 }
 
 void frmNotaSalidaEdit::cambiarTransaccion() {

@@ -130,13 +130,16 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     EXPECT_EQ(mostrada, "ENTREGAR HELADA");
     rec.answer(MsgAnswer::Ok);
     int modoAbierto = -1;
+    QString gastados;
     rec.onModal([&](QDialog* d) {
         modoAbierto = static_cast<frmNotaSalidaEdit*>(d)->modo();
+        gastados = static_cast<frmNotaSalidaEdit*>(d)->TxtContacto->text();
         return int(QDialog::Rejected);
     });
     lista.modificar();
     EXPECT_EQ(rec.texts().last(), "No se puede Modificar un Canje de Salida.");
     EXPECT_EQ(modoAbierto, 3);
+    EXPECT_EQ(gastados, QString::number(2 * puntos));
 
     rec.answer(MsgAnswer::Yes);
     lista.eliminar();
