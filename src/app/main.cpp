@@ -2,6 +2,7 @@
 // (--home DIR, KORDALMEN_HOME, or the executable's folder, or the user's data
 // folder when the program is installed in a system folder), then the windows.
 #include "almacen/VentanasAlmacen.h"
+#include "almacen/VentanasSalidas.h"
 #include "articulos/VentanasArticulos.h"
 #include "atributos/VentanasAtributos.h"
 #include "catalogos/VentanasCatalogos.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     RegistrarVentanasAtributos();
     RegistrarVentanasRptKardex();
     RegistrarVentanasAlmacen();
+    RegistrarVentanasSalidas();
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),

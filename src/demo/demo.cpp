@@ -125,6 +125,7 @@ DemoSummary fillDemo(Session& main, Session& cards, Scale scale, const Progress&
     out.articles = articles.count;
     writeOpeningStock(main);
     out.clients = writeCards(cards, rng, scale, articles.prizes);
+    writeLoyaltyRules(main);
     writeSales(main, rng, scale, out.clients);
     writePurchasing(main, rng, suppliers);
     if (scale == Scale::Small) writeStockYear(main, suppliers);

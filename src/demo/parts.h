@@ -36,5 +36,6 @@ void writeStockYear(Session& s, const SuppliersByRubro& suppliers);  // a year o
 // The number of the last movement document ("026" + 7 digits); generated
 // documents number from 1001 on, so the low codes stay free for examples.
 long long lastMovementNumber(Session& s);
+void writeLoyaltyRules(Session& s);                   // redemption rules of some prizes
 
 }  // namespace engine::demo

@@ -23,6 +23,7 @@ void registerClosingProcedures();
 void registerConsumptionProcedures();
 void registerStockReportProcedures();
 void registerProductReportProcedures();
+void registerLoyaltyProcedures();
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr DomainRegistration kDomains[] = {
     registerConsumptionProcedures,
     registerStockReportProcedures,
     registerProductReportProcedures,
+    registerLoyaltyProcedures,
 };
 
 }  // namespace

@@ -74,6 +74,30 @@ constexpr const char* kSqlInsertarLinea =
 constexpr const char* kSqlCostoLinea =
     "UPDATE MovAlmacenD SET nCostoArt = @costo WHERE nTipMov = @tip AND cCodMovAl = @cod AND nNmtItmMv = @lin";
 
+// The redemption register of a points issue ("05"): header at its header
+// call, one row per line at its line calls; removed with the document.
+constexpr const char* kSqlRegistroCanje =
+    "INSERT INTO registro_canje_cumpleaños (vc_tip_mov, i_tip_mov, vc_cod_mov, i_id_local_canje, i_clie_code, "
+    "d_fecha_canje, i_local_cliente) VALUES ('05', 2, @cod, @local, @cli, @fmov, @lcli)";
+constexpr const char* kSqlRegistroCanjeLinea =
+    "INSERT INTO registro_canje_cumpleaños_d (i_tip_mov, vc_cod_mov, i_id_local_canje, i_item, c_cod_artic, n_cantidad) "
+    "SELECT 2, @cod, r.i_id_local_canje, @lin, @art, @qty FROM registro_canje_cumpleaños r "
+    "WHERE r.i_tip_mov = 2 AND r.vc_cod_mov = @cod";
+constexpr const char* kSqlBorrarRegistroCanjeLineas =
+    "DELETE FROM registro_canje_cumpleaños_d WHERE i_tip_mov = 2 AND vc_cod_mov = @cod";
+constexpr const char* kSqlBorrarRegistroCanjeLinea =
+    "DELETE FROM registro_canje_cumpleaños_d WHERE i_tip_mov = 2 AND vc_cod_mov = @cod AND i_item = @lin";
+constexpr const char* kSqlBorrarRegistroCanje =
+    "DELETE FROM registro_canje_cumpleaños WHERE i_tip_mov = 2 AND vc_cod_mov = @cod";
+constexpr const char* kTransaccionCanje = "05";
+
+// A whole number sent as text (a client code, a local); NULL when it is not one.
+Value enteroONulo(const Value& v) {
+    const std::string s = kardex::recortado(v);
+    if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return nullptr;
+    return Value(std::stoi(s));
+}
+
 std::string tipoDocumento(int tipMov) { return tipMov == 1 ? "la nota de ingreso" : "el vale de salida"; }
 
 // A header as stored: its movement date, warehouse and transaction.
@@ -162,6 +186,10 @@ void movAlmacenMant(ProcContext& ctx) {
         const Params pk = {{"@tip", Value(tipMov)}, {"@cod", Value(codigo)}};
         ctx.exec(kSqlBorrarLineas, pk);
         ctx.exec(kSqlBorrarCabecera, pk);
+        if (tipMov == 2) {
+            ctx.exec(kSqlBorrarRegistroCanjeLineas, {{"@cod", Value(codigo)}});
+            ctx.exec(kSqlBorrarRegistroCanje, {{"@cod", Value(codigo)}});
+        }
         posteo.procesar();
         return;
     }
@@ -216,6 +244,10 @@ void movAlmacenMant(ProcContext& ctx) {
     if (accion == 0) {
         if (antes) rechazar("Ya existe " + tipoDocumento(tipMov) + " " + codigo + "; no se puede registrar dos veces.");
         ctx.exec(kSqlInsertarCabecera, p);
+        if (tipMov == 2 && recortado(ctx.arg(11)) == kTransaccionCanje)
+            ctx.exec(kSqlRegistroCanje, {{"@cod", Value(codigo)}, {"@local", p["@local"]},
+                                         {"@cli", enteroONulo(ctx.arg(19))}, {"@fmov", Value(*fecha)},
+                                         {"@lcli", enteroONulo(ctx.arg(24))}});
         return;
     }
     if (!antes) rechazar("No existe " + tipoDocumento(tipMov) + " " + codigo + ".");
@@ -266,8 +298,10 @@ void movAlmacenDetMant(ProcContext& ctx) {
             Params pl = pk;
             pl["@lin"] = Value(linea);
             ctx.exec(kSqlBorrarLinea, pl);
+            if (tipMov == 2) ctx.exec(kSqlBorrarRegistroCanjeLinea, {{"@cod", Value(codigo)}, {"@lin", Value(linea)}});
         } else {
             ctx.exec(kSqlBorrarLineas, pk);
+            if (tipMov == 2) ctx.exec(kSqlBorrarRegistroCanjeLineas, {{"@cod", Value(codigo)}});
         }
         for (const auto& l : lineas) posteo.marcar(l.articulo, c.almacen, l.clave);
         posteo.procesar();
@@ -297,6 +331,7 @@ void movAlmacenDetMant(ProcContext& ctx) {
             rechazar("Ya existe el ítem " + std::to_string(linea) + " de " + tipoDocumento(tipMov) + " " + codigo + ".");
         posteo.marcar(recortado(previa.rows[0][0]), c.almacen, Clave{c.fecha, tipMov, codigo, linea});
         ctx.exec(kSqlBorrarLinea, pl);
+        if (tipMov == 2) ctx.exec(kSqlBorrarRegistroCanjeLinea, {{"@cod", Value(codigo)}, {"@lin", Value(linea)}});
     }
     pl["@art"] = Value(articulo);
     pl["@und"] = Value(unidad);
@@ -313,6 +348,9 @@ void movAlmacenDetMant(ProcContext& ctx) {
     pl["@canje"] = ctx.arg(16);
     pl["@local"] = ctx.arg(17);
     ctx.exec(kSqlInsertarLinea, pl);
+    if (tipMov == 2 && c.transaccion == kTransaccionCanje)
+        ctx.exec(kSqlRegistroCanjeLinea, {{"@cod", Value(codigo)}, {"@lin", Value(linea)}, {"@art", Value(articulo)},
+                                          {"@qty", Value(cantidad)}});
     posteo.marcar(articulo, c.almacen, Clave{c.fecha, tipMov, codigo, linea});
     posteo.procesar();
 }

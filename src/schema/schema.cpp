@@ -23,6 +23,16 @@ void createIndexOnce(Session& s, const char* ddl) {
     }
 }
 
+// Columns a step adds, all in one statement; the same survive on a folder
+// whose version was set back by hand.
+void addColumnsOnce(Session& s, const char* ddl) {
+    try {
+        s.execute(ddl);
+    } catch (const SqlError& e) {
+        if (std::string(e.what()).find("specified more than once") == std::string::npos) throw;
+    }
+}
+
 }  // namespace
 
 const std::vector<SchemaStep>& schemaSteps(Database which) {
@@ -63,6 +73,20 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
                                 "(bFlagDesc, cCodCatal DESC, vDscartic, cCodArtic)");
              createIndexOnce(s, "CREATE INDEX IX_Articulo_ListaDescripcionDesc ON Articulo "
                                 "(bFlagDesc, vDscartic DESC, cCodCatal, cCodArtic)");
+         }},
+        // Redemption rules as data (kind, birthday window, units, period) and
+        // the client's own local in the redemption register.
+        {8, [](Session& s) {
+             addColumnsOnce(s, "ALTER TABLE validacion_canje_cumpleaños ADD i_tipo_regla int NOT NULL DEFAULT 0, "
+                       "i_dias_ventana int NOT NULL DEFAULT 0, i_max_unidades int NOT NULL DEFAULT 1, "
+                       "i_dias_periodo int NOT NULL DEFAULT 1");
+             s.execute("UPDATE validacion_canje_cumpleaños SET i_tipo_regla = 1, i_dias_ventana = 0, "
+                       "i_max_unidades = 1 WHERE i_cod_sp_validacion = 1 AND i_tipo_regla = 0");
+             s.execute("UPDATE validacion_canje_cumpleaños SET i_tipo_regla = 2, i_max_unidades = 1, "
+                       "i_dias_periodo = 1 WHERE i_cod_sp_validacion = 2 AND i_tipo_regla = 0");
+             addColumnsOnce(s, "ALTER TABLE registro_canje_cumpleaños ADD i_local_cliente int NULL");
+             createIndexOnce(s, "CREATE INDEX IX_registro_canje_cliente ON registro_canje_cumpleaños "
+                                "(i_clie_code, vc_tip_mov)");
          }},
     };
     static const std::vector<SchemaStep> cards = {
