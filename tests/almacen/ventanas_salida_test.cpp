@@ -112,11 +112,17 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     const QString otra = almacen::guardarNotaSalida(gcnBD, nullptr, 0, merma, {linea}, nullptr,
                                                     [] { return SiguienteCodigo(4); });
 
-    frmNotaSalida lista;
-    ASSERT_EQ(lista.Grilla->arreglo()->rowCount(), 2);
+    frmNotaSalida lista;   // the demo's issues of the month are listed too
+    const int filas = lista.Grilla->arreglo()->rowCount();
+    ASSERT_GE(filas, 2);
     lista.ordenarPor(0);
     lista.ordenarPor(0);  // descending: the later code first
-    EXPECT_EQ(lista.Grilla->arreglo()->cell(0, 0).remove('-'), otra);
+    QStringList codigos;
+    for (int i = 0; i < filas; ++i) codigos << lista.Grilla->arreglo()->cell(i, 0).remove('-');
+    EXPECT_TRUE(codigos.contains(otra));
+    EXPECT_TRUE(codigos.contains(codigo));
+    EXPECT_LT(codigos.indexOf(otra), codigos.indexOf(codigo));
+    for (int i = 1; i < filas; ++i) EXPECT_GE(codigos[i - 1], codigos[i]) << i;
     ASSERT_TRUE(lista.seleccionarCodigo(codigo));
     // its line in the detail, the long description shown read-only from the marker
     ASSERT_EQ(lista.GrillaDet->arreglo()->rowCount(), 1);
