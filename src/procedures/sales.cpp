@@ -339,6 +339,7 @@ void registrarDia(ProcContext& ctx, Recetas& recetas, kardex::Posteo& posteo, Di
     const DateTime fd = fechaDe(dia);
     const std::string yymmdd = dosCifras(fd.year % 100) + dosCifras(fd.month) + dosCifras(fd.day);
     for (const auto& [clave, lineas] : salidas) {
+        if (lineas.empty()) continue;   // services only
         const auto& [almacen, transaccion] = clave;
         const Clase& clase = transaccion == kVenta.transaccion ? kVenta
                              : transaccion == kConsumoReceta.transaccion ? kConsumoReceta
@@ -450,8 +451,8 @@ void aplicarDescuentos(ProcContext& ctx, Dia dia) {
         for (size_t k = i; k < fin; ++k) {
             Decimal p = bruto.sign() == 0 ? Decimal::fromRaw(0, 2)
                                           : Decimal::divide(Decimal::multiply(descuento, decimal(rs.rows[k][3], 2), 4),
-                                                            bruto, 2);
-            partes.push_back(p.rescaled(2));
+                                                            bruto, 6);
+            partes.push_back(p.round(2).rescaled(2));
             repartido = repartido + partes.back();
         }
         if (bruto.sign() != 0) partes[mayor - i] = partes[mayor - i] + (descuento - repartido);
