@@ -280,6 +280,37 @@ TEST_F(Herramientas, ReprocessingIssuesKeepsThemWhenTheRegistrationIsRefused) {
               QStringLiteral("1"));
 }
 
+// Action 1 on the demo's year of registered sales: from 1 December on the
+// issues and account movements are removed and registered again, equal to
+// what was there (codes, quantities, card rows and balances).
+TEST_F(Herramientas, ReprocessingIssuesFromADayRegistersTheSameAgain) {
+    const QString kRegistro = QStringLiteral(
+        "SELECT count(*), sum(d.nQtdEquiv), sum(k.nValorMov), sum(k.nStockSaldo) FROM MovAlmacen m "
+        "INNER JOIN MovAlmacenD d ON d.nTipMov = m.nTipMov AND d.cCodMovAl = m.cCodMovAl "
+        "INNER JOIN Kardex k ON k.nTipMov = d.nTipMov AND k.cCodMovAl = d.cCodMovAl AND k.nNmtItmMv = d.nNmtItmMv "
+        "WHERE m.nTipMov = 2 AND m.FlagDirecto IS NULL AND m.dtFechMov >= '20261201'");
+    const QString kCuentas = QStringLiteral("SELECT count(*), sum(nImpTotal) FROM MovXCta WHERE dtFechaOper >= '20261201'");
+    db::Recordset rs;
+    const auto fila = [&](const QString& sql) {
+        EXPECT_TRUE(clsDBAdmin::EjecutarConsulta(gcnBD, sql, rs, 0));
+        QStringList t;
+        for (int i = 0; i < rs.FieldCount(); ++i) t << ValorTexto(rs.Fields(i));
+        return t.join('|');
+    };
+    const QString antes = fila(kRegistro), cuentasAntes = fila(kCuentas);
+    ASSERT_FALSE(antes.startsWith(QStringLiteral("0|"))) << antes.toStdString();
+
+    frmreproceso w;
+    w.Inicio(kReprocesarSalidas);
+    w.dtFechaIni->setFecha(QDate(2026, 12, 1));
+    rec.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok);
+    EXPECT_TRUE(w.Aceptar());
+    EXPECT_EQ(rec.shown.back().text, QString::fromUtf8("El Proceso concluyó satisfactoriamente"));
+    EXPECT_EQ(w.PB1->value(), 100);
+    EXPECT_EQ(fila(kRegistro), antes);
+    EXPECT_EQ(fila(kCuentas), cuentasAntes);
+}
+
 TEST_F(Herramientas, MenuEntriesOpenTheToolsModally) {
     RegistrarVentanasKardex();
     QString titulo;

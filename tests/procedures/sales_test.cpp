@@ -92,10 +92,9 @@ public:
         s_ = server_->connect();
         engine::createSchema(*s_, engine::Database::Main);
         s_->execute(
-            "INSERT INTO Almacen (cCodAlmac, vDscAlmac) VALUES ('02', 'COCINA') "
-            "INSERT INTO Almacen (cCodAlmac, vDscAlmac) VALUES ('03', 'BAR') "
-            "INSERT INTO UnidadMedida (cUndmedid, vDscundmd, vDscCrta, nEquivale, cCodUndEq) VALUES ('002', 'KILO', 'KG', 1, '000') "
-            "INSERT INTO UnidadMedida (cUndmedid, vDscundmd, vDscCrta, nEquivale, cCodUndEq) VALUES ('005', 'DOCENA', 'DOC', 12, '001') "
+            "INSERT INTO Almacen (cCodAlmac, vDscAlmac) VALUES ('02', 'COCINA'), ('03', 'BAR') "
+            "INSERT INTO UnidadMedida (cUndmedid, vDscundmd, vDscCrta, nEquivale, cCodUndEq) "
+            "VALUES ('002', 'KILO', 'KG', 1, '000'), ('005', 'DOCENA', 'DOC', 12, '001') "
             "INSERT INTO Articulo (cCodArtic, vDscartic, cUndSalida) VALUES ('000101', 'HARINA', '002') "
             "INSERT INTO Articulo (cCodArtic, vDscartic, cUndSalida) VALUES ('000102', 'AZUCAR', '002') "
             "INSERT INTO Articulo (cCodArtic, vDscartic, cUndSalida) VALUES ('000103', 'ACEITE', '002') "
