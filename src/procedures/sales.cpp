@@ -14,9 +14,10 @@
 // Services (nFlagServ) hold no stock and are left out. Voided documents are
 // skipped. Quantities are summed per article exactly and rounded to 4
 // decimals once. The issues carry FlagDirecto NULL and the code
-// yyMMdd + warehouse + transaction (e.g. 2610030206), so a day registered
-// again gets the same codes; they are dated the sales day at 23:59, after
-// that day's receipts.
+// 1 + yyMMdd + warehouse + the kind's digit (6 sales, 0 recipes, 3
+// courtesies; e.g. 1261003026), all digits and within an int as the clients
+// compare codes, and the same each time a day is registered; they are dated
+// the sales day at 23:59, after that day's receipts.
 // A (day, warehouse) is registered when its account movement exists: MovXCta
 // code yyyyMMdd + warehouse, dated the day at 00:00, with the day's sales
 // amounts (debit receivable the total; credit IGV and sales net).
@@ -116,11 +117,12 @@ constexpr const char* kSqlDescuentoLinea =
 // The server's kinds of issue: transaction, its description in the issue's remark.
 struct Clase {
     const char* transaccion;
+    const char* digito;   // last digit of the issue's code
     const char* glosa;
 };
-constexpr Clase kVenta{"06", "Venta"};
-constexpr Clase kConsumoReceta{"10", "Consumo por venta de recetas"};
-constexpr Clase kCortesia{"13", "Cortesía"};
+constexpr Clase kVenta{"06", "6", "Venta"};
+constexpr Clase kConsumoReceta{"10", "0", "Consumo por venta de recetas"};
+constexpr Clase kCortesia{"13", "3", "Cortesía"};
 
 // The account movement of a sales day: account, and which amount goes to the
 // debit or the credit side (0 total, 1 IGV, 2 net).
@@ -344,7 +346,7 @@ void registrarDia(ProcContext& ctx, Recetas& recetas, kardex::Posteo& posteo, Di
         const Clase& clase = transaccion == kVenta.transaccion ? kVenta
                              : transaccion == kConsumoReceta.transaccion ? kConsumoReceta
                                                                          : kCortesia;
-        const std::string codigo = yymmdd + almacen + transaccion;
+        const std::string codigo = "1" + yymmdd + almacen + clase.digito;
         ctx.exec(kSqlInsertarSalida, {{"@cod", Value(codigo)},
                                       {"@fmov", Value(fechaSalida)},
                                       {"@usr", ctx.sessionUser().empty() ? Value(nullptr) : Value(ctx.sessionUser())},
