@@ -24,8 +24,9 @@
 //
 // Procedures:
 // * usp_new_registraMovAlmacen '': registers every (day, warehouse) with
-//   sales and no account movement; left-over server issues of such a day are
-//   removed first.
+//   sales and no account movement, or whose total sold differs from the one
+//   its account movement took (a document added or voided since); left-over
+//   server issues and the old account movement of such a day are replaced.
 // * usp_AplicaDscto 'yyyy.mm.dd': spreads each document's discount over its
 //   lines by gross amount (2 decimals, the remainder on the largest line);
 //   computed from the gross amounts each time, so running it twice changes
@@ -55,10 +56,15 @@ using kardex::recortado;
 
 // SQL texts of this domain.
 #define KDM_DIA(F) "DATEADD(day, DATEDIFF(day, 0, " F "), 0)"
+// Days with sales per warehouse and their total sold (courtesies are 0), and
+// the days registered with the total their account movement took.
 constexpr const char* kSqlDiasConVentas =
-    "SELECT v.dia, v.cCodAlmac FROM (SELECT " KDM_DIA("dFechaDoc") " AS dia, isnull(cCodAlmac, '') AS cCodAlmac "
+    "SELECT v.dia, v.cCodAlmac, sum(v.imp) FROM (SELECT " KDM_DIA("dFechaDoc") " AS dia, "
+    "isnull(cCodAlmac, '') AS cCodAlmac, CASE WHEN bSwCortesia = 0 THEN nImpTotal ELSE 0 END AS imp "
     "FROM cuentacte WHERE bSwAnulado = 0) v GROUP BY v.dia, v.cCodAlmac ORDER BY v.dia, v.cCodAlmac";
-constexpr const char* kSqlDiasRegistrados = "SELECT dtFechaOper, cCodAlmac FROM MovXCta";
+constexpr const char* kSqlDiasRegistrados = "SELECT dtFechaOper, cCodAlmac, nImpTotal, cCodMoval FROM MovXCta";
+constexpr const char* kSqlBorrarCuentaD = "DELETE FROM MovXCtaD WHERE cCodMoval = @cod";
+constexpr const char* kSqlBorrarCuenta = "DELETE FROM MovXCta WHERE cCodMoval = @cod";
 constexpr const char* kSqlAlmacenes = "SELECT cCodAlmac FROM Almacen";
 constexpr const char* kSqlLineaSinArticulo =
     "SELECT TOP 1 h.cSerieDoc, h.cNumDoc, d.nItem, d.cCodArtic FROM cuentacteD d "
@@ -408,19 +414,38 @@ std::set<std::string> almacenesConocidos(ProcContext& ctx) {
 }
 
 // usp_new_registraMovAlmacen: every (day, warehouse) with sales and no
-// account movement, earliest first.
+// account movement, or whose sales total no longer is the one registered (a
+// late or voided document), earliest first; such a day's registration is
+// replaced.
 void registraMovAlmacen(ProcContext& ctx) {
-    std::set<std::pair<Dia, std::string>> registrados;
+    std::map<std::pair<Dia, std::string>, std::pair<Decimal, std::string>> registrados;
     for (const auto& f : ctx.query(kSqlDiasRegistrados).rows)
-        if (f[0].date()) registrados.insert({diaDe(*f[0].date()), recortado(f[1])});
+        if (f[0].date()) registrados[{diaDe(*f[0].date()), recortado(f[1])}] = {decimal(f[2], 2), recortado(f[3])};
     std::map<Dia, std::set<std::string>> pendientes;
+    std::vector<std::string> cuentasViejas;
+    auto pendiente = [&](const std::pair<Dia, std::string>& clave, const std::optional<Decimal>& total) {
+        auto r = registrados.find(clave);
+        if (r != registrados.end()) {
+            if (total && r->second.first == *total) return;
+            cuentasViejas.push_back(r->second.second);
+        }
+        pendientes[clave.first].insert(clave.second);
+    };
+    std::set<std::pair<Dia, std::string>> conVentas;
     for (const auto& f : ctx.query(kSqlDiasConVentas).rows) {
-        const Dia dia = diaDe(*f[0].date());
-        const std::string almacen = recortado(f[1]);
-        if (!registrados.count({dia, almacen})) pendientes[dia].insert(almacen);
+        const std::pair clave{diaDe(*f[0].date()), recortado(f[1])};
+        conVentas.insert(clave);
+        pendiente(clave, decimal(f[2], 2));
     }
+    // registered days whose sold documents are all gone
+    for (const auto& [clave, r] : registrados)
+        if (!conVentas.count(clave) && r.first.sign() != 0) pendiente(clave, std::nullopt);
     if (pendientes.empty()) return;
     const std::set<std::string> conocidos = almacenesConocidos(ctx);
+    for (const std::string& c : cuentasViejas) {
+        ctx.exec(kSqlBorrarCuentaD, {{"@cod", Value(c)}});
+        ctx.exec(kSqlBorrarCuenta, {{"@cod", Value(c)}});
+    }
     Recetas recetas(ctx);
     kardex::Posteo posteo(ctx);
     for (const auto& [dia, almacenes] : pendientes) {
