@@ -11,6 +11,7 @@ PACKAGES=(
   libminizip-dev unzip
   xvfb xauth
   poppler-utils
+  file dpkg-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

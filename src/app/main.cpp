@@ -1,5 +1,6 @@
 // The desktop program's entry point: start-up on the application folder
-// (--home DIR, KORDALMEN_HOME, or the executable's folder), then the windows.
+// (--home DIR, KORDALMEN_HOME, or the executable's folder, or the user's data
+// folder when the program is installed in a system folder), then the windows.
 #include "articulos/VentanasArticulos.h"
 #include "atributos/VentanasAtributos.h"
 #include "catalogos/VentanasCatalogos.h"
@@ -13,6 +14,7 @@
 #include "lineas/VentanasLineas.h"
 #include "procedures/procedures.h"
 #include "reports/cMANReporte.h"
+#include "schema/appfolder.h"
 #include "seguridad/VentanasSeguridad.h"
 
 #include <QApplication>
@@ -32,7 +34,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),
-                                                 QApplication::applicationDirPath());
+                                                 QString::fromStdString(engine::defaultApplicationFolder(
+                                                     QApplication::applicationDirPath().toStdString())));
     opciones.mostrarInicio = MostrarInicio;
     if (!Main(opciones)) return 1;
     reports::LimpiarTemporales(gsCarpetaAplicacion);   // report files older than a week

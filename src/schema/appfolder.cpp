@@ -10,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +252,17 @@ std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Databas
     auto session = server->connect();
     ensureSchema(*session, which);
     return server;
+}
+
+std::string defaultApplicationFolder(const std::string& programFolder) {
+    std::error_code ec;
+    const bool installed = programFolder.rfind("/usr/", 0) == 0;
+    if (!installed || fs::exists(fs::path(programFolder) / "QAV.cfg", ec)) return programFolder;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return (fs::path(xdg) / "kordalmen").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home) return (fs::path(home) / ".local" / "share" / "kordalmen").string();
+    return programFolder;
 }
 
 std::string readIniValue(const std::string& file, std::string_view section, std::string_view key) {

@@ -53,6 +53,12 @@ void removeApplicationFolder(const std::string& home);
 // Throws SqlError when the file is missing or its schema is newer than the program.
 std::shared_ptr<Server> openApplicationDatabase(const std::string& path, Database which);
 
+// The folder used when neither --home nor KORDALMEN_HOME names one: the
+// program's own folder, except for a program installed under /usr/ (the
+// Debian package) whose folder holds no QAV.cfg: then the user's data folder,
+// $XDG_DATA_HOME/kordalmen or ~/.local/share/kordalmen.
+std::string defaultApplicationFolder(const std::string& programFolder);
+
 // One value of a Windows initialisation file ("" when the file, section or key
 // is missing); section and key names ignore case.
 std::string readIniValue(const std::string& file, std::string_view section, std::string_view key);

@@ -39,7 +39,10 @@ const char* const kUsage =
     "  close-period --until AAAAMMDD [--force]\n"
     "        cierra el kardex hasta ese día; antes imprime la lista de verificación y\n"
     "        rechaza el cierre si algo falla, salvo con --force\n"
-    "Sin --home se usa KORDALMEN_HOME o la carpeta del programa.\n";
+    "  --version\n"
+    "        imprime la versión del programa\n"
+    "Sin --home se usa KORDALMEN_HOME o la carpeta del programa; instalado en /usr,\n"
+    "~/.local/share/kordalmen.\n";
 
 std::string programFolder() {
     std::error_code ec;
@@ -67,7 +70,7 @@ bool parse(int argc, char** argv, Args& a) {
     }
     if (a.home.empty()) {
         const char* env = std::getenv("KORDALMEN_HOME");
-        a.home = env && *env ? env : programFolder();
+        a.home = env && *env ? env : engine::defaultApplicationFolder(programFolder());
     }
     return !a.command.empty();
 }
@@ -210,6 +213,10 @@ int closePeriod(const Args& a) {
 int main(int argc, char** argv) {
     if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc >= 2 && std::string(argv[1]) == "--version") {
+        std::printf("kordalmen-db %s\n", KDM_VERSION);
         return 0;
     }
     engine::registerAllProcedures();

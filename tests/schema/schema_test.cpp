@@ -187,6 +187,24 @@ TEST(AppFolder, EmbeddedConnectionRule) {
     EXPECT_EQ(engine::embeddedDatabasePath("/datos/app", " KordalmenClientes "), "/datos/app/KordalmenClientes.db");
 }
 
+// Without --home: the program's folder, except an installed program's.
+TEST(AppFolder, DefaultFolderOfAnInstalledProgramIsTheUsers) {
+    const auto scratch = std::filesystem::temp_directory_path() / "kdm_default_folder";
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    const char* home = std::getenv("HOME");
+    const std::string homeBefore = home ? home : "";
+    setenv("HOME", scratch.c_str(), 1);
+    setenv("XDG_DATA_HOME", "", 1);
+    EXPECT_EQ(engine::defaultApplicationFolder("/opt/kordalmen"), "/opt/kordalmen");
+    EXPECT_EQ(engine::defaultApplicationFolder("/usr/bin"), (scratch / ".local/share/kordalmen").string());
+    setenv("XDG_DATA_HOME", "/datos/xdg", 1);
+    EXPECT_EQ(engine::defaultApplicationFolder("/usr/bin"), "/datos/xdg/kordalmen");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", homeBefore.c_str(), 1);
+    std::filesystem::remove_all(scratch);
+}
+
 }  // namespace
 
 // A version-2 folder gains the stock card: lines and warehouse stock keep
