@@ -126,7 +126,8 @@ DemoSummary fillDemo(Session& main, Session& cards, Scale scale, const Progress&
     writeOpeningStock(main);
     out.clients = writeCards(cards, rng, scale, articles.prizes);
     writeLoyaltyRules(main);
-    writeSales(main, rng, scale, out.clients);
+    Rng ventas(20260102);
+    writeSalesYear(main, ventas, scale, out.clients);
     writePurchasing(main, rng, suppliers);
     if (scale == Scale::Small) writeStockYear(main, suppliers);
     if (scale == Scale::Large) writeBulkMovements(main, BulkMovements{}, progress);

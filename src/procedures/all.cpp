@@ -24,6 +24,7 @@ void registerConsumptionProcedures();
 void registerStockReportProcedures();
 void registerProductReportProcedures();
 void registerLoyaltyProcedures();
+void registerSalesProcedures();
 
 namespace {
 
@@ -45,6 +46,7 @@ constexpr DomainRegistration kDomains[] = {
     registerStockReportProcedures,
     registerProductReportProcedures,
     registerLoyaltyProcedures,
+    registerSalesProcedures,
 };
 
 }  // namespace

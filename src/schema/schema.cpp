@@ -74,6 +74,16 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
              createIndexOnce(s, "CREATE INDEX IX_Articulo_ListaDescripcionDesc ON Articulo "
                                 "(bFlagDesc, vDscartic DESC, cCodCatal, cCodArtic)");
          }},
+        // Point-of-sale sales: header discount, lines, Z closings; once, even
+        // on a folder whose version was set back by hand.
+        {6, [](Session& s) {
+             try {
+                 s.execute("SELECT TOP 0 nItem FROM cuentacteD");
+             } catch (const SqlError& e) {
+                 if (e.number() != kInvalidObject) throw;
+                 schema::runScript(s, schema::kMainDdlV6);
+             }
+         }},
         // Redemption rules as data (kind, birthday window, units, period) and
         // the client's own local in the redemption register.
         {8, [](Session& s) {
