@@ -129,7 +129,9 @@ const Contenido kContenido[] = {
     {"months with the kitchen's count",
      "SELECT count(DISTINCT month(dtFechMov)) FROM MovAlmacen WHERE cCodAlmac = '02' AND cIdTipTra IN ('08', '14') "
      "AND dtFechMov > '20260101'", 11, 11},
-    {"kitchen issues", "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2 AND cCodAlmac = '02' AND cIdTipTra = '06'", 40, 60},
+    {"kitchen issues", "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2 AND cCodAlmac = '02' AND cIdTipTra = '06' "
+     "AND FlagDirecto = 1", 40, 60},
+    {"sales registered as issues", "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2 AND FlagDirecto IS NULL", 300, 5000},
     {"card rows below zero", "SELECT count(*) FROM Kardex WHERE nStockSaldo < 0", 1, 20},
     {"true-up rows", "SELECT count(*) FROM Kardex WHERE iFlagAjuste = 1", 1, 50},
     {"warehouse rows that end below zero", "SELECT count(*) FROM ArticuloAlmacen WHERE nStockAl < 0", 0, 0},
@@ -169,7 +171,9 @@ TEST_F(AnioDemo, TheKitchenCountsGiveTheConsumptionReportItsRows) {
 TEST(MovimientosMasivos, AMediumHistoryIsCoherentAndTheRebuildChangesNothing) {
     Carpeta c("mediana");
     const int64_t antes = c.numero("SELECT count(*) FROM MovAlmacenD");
-    const engine::BatchResult u = c.s->execute("SELECT max(cCodMovAl) FROM MovAlmacen");
+    // generated documents number on from the last "026" code (the sales
+    // registration's own codes start with "1")
+    const engine::BatchResult u = c.s->execute("SELECT max(cCodMovAl) FROM MovAlmacen WHERE cCodMovAl LIKE '026%'");
     const engine::Params nuevos = {{"@ultimo", u.resultSets.at(0).rows.at(0).at(0)}};
     engine::demo::BulkMovements plan;
     plan.articles = 120;
@@ -181,10 +185,10 @@ TEST(MovimientosMasivos, AMediumHistoryIsCoherentAndTheRebuildChangesNothing) {
     EXPECT_GT(avisos, 2);
     const int64_t transferidas = c.numero(
         "SELECT count(*) FROM MovAlmacenD d INNER JOIN MovAlmacen m ON m.nTipMov = d.nTipMov AND m.cCodMovAl = d.cCodMovAl "
-        "WHERE m.cIdTipTra IN ('02', '09') AND m.cCodMovAl > @ultimo", nuevos);
+        "WHERE m.cIdTipTra IN ('02', '09') AND m.cCodMovAl > @ultimo AND m.cCodMovAl LIKE '026%'", nuevos);
     EXPECT_GE(transferidas * 100, escritas * 15);
     EXPECT_LE(transferidas * 100, escritas * 25);
-    EXPECT_EQ(c.numero("SELECT count(DISTINCT cCodAlmac) FROM MovAlmacen WHERE cCodMovAl > @ultimo", nuevos), 5);
+    EXPECT_EQ(c.numero("SELECT count(DISTINCT cCodAlmac) FROM MovAlmacen WHERE cCodMovAl > @ultimo AND cCodMovAl LIKE '026%'", nuevos), 5);
     c.comprobarCoherencia();
 }
 
