@@ -126,12 +126,12 @@ DemoSummary fillDemo(Session& main, Session& cards, Scale scale, const Progress&
     writeOpeningStock(main);
     out.clients = writeCards(cards, rng, scale, articles.prizes);
     writeLoyaltyRules(main);
+    writePurchasing(main, rng, suppliers);
     // The year's stock documents read the balances of their own day, so they
     // come before the sales, whose registration restocks what it consumes.
     if (scale == Scale::Small) writeStockYear(main, suppliers);
     Rng ventas(20260102);
     writeSalesYear(main, ventas, scale, out.clients);
-    writePurchasing(main, rng, suppliers);
     if (scale == Scale::Large) writeBulkMovements(main, BulkMovements{}, progress);
     out.logins = demoLogins();
     return out;

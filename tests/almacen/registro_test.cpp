@@ -187,8 +187,14 @@ std::vector<LineaMovimiento> lineasDe(const std::vector<FilaIngreso>& fs) {
 }
 
 TEST_F(IngresoGuardado, AnOrderIsReceivedInStockUnitsOnce) {
-    // line 1 bought in boxes of 12 of an article kept in units; line 2 in a unit not based on its stock unit
-    gcnBD.Execute("UPDATE OrdenCompraD SET cUndMedid = '004' WHERE cCodOComp = '0260000009' AND nNmItmOC = 1");
+    // the approved order's lines, whatever the demo drew: line 1 bought in boxes of 12 of an article kept
+    // in units; line 2 in a unit not based on its stock unit
+    gcnBD.Execute("DELETE FROM OrdenCompraD WHERE cCodOComp = '0260000009'");
+    gcnBD.Execute("INSERT INTO OrdenCompraD (cCodOComp, nNmItmOC, nNroorden, cCodidart, cUndmedid, vDscLarga, nQtdPedid, "
+                  "nPrecioUn, nDsctoPor, nValDscto, nOtrocarg, nValVenta, cCodestad) VALUES "
+                  "('0260000009', 1, 1, '000119', '004', '', 16, 86.705, 0, 0, 0, 1387.28, '04'), "
+                  "('0260000009', 2, 2, '000122', '001', '', 5, 2.1642, 0, 0, 0, 10.82, '04'), "
+                  "('0260000009', 3, 3, '000123', '001', '', 8, 28.0677, 0, 0, 0, 224.54, '04')");
     const almacen::Conversion cv{QStringLiteral("N"), Decimal(), false, d("18")};
     almacen::OrdenParaIngreso o = almacen::leerOrden(gcnBD, QStringLiteral("0260000009"), QStringLiteral("01"), cv);
     ASSERT_TRUE(o.error.isEmpty()) << o.error.toStdString();
