@@ -125,7 +125,8 @@ DemoSummary fillDemo(Session& main, Session& cards, Scale scale) {
     out.articles = articles.count;
     writeOpeningStock(main);
     out.clients = writeCards(cards, rng, scale, articles.prizes);
-    writeSales(main, rng, scale, out.clients);
+    Rng ventas(20260102);
+    writeSalesYear(main, ventas, scale, out.clients);
     writePurchasing(main, rng, suppliers);
     out.logins = demoLogins();
     return out;

@@ -29,7 +29,8 @@ void writeSecurity(Session& s);                       // profiles, users, statio
 SuppliersByRubro writeSuppliers(Session& s, Rng& rng, Scale scale);
 ArticlesResult writeArticles(Session& s, Rng& rng, Scale scale, const SuppliersByRubro& suppliers);
 int writeCards(Session& cards, Rng& rng, Scale scale, const std::vector<Prize>& prizes);
-void writeSales(Session& s, Rng& rng, Scale scale, int clients);   // point-of-sale documents (cuentacte)
+// a year of point-of-sale documents, lines and Z closings (ventas.cpp)
+void writeSalesYear(Session& s, Rng& rng, Scale scale, int clients);
 void writePurchasing(Session& s, Rng& rng, const SuppliersByRubro& suppliers);  // requests and orders
 void writeOpeningStock(Session& s);                   // opening receipts and the stock cards
 

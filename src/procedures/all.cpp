@@ -20,6 +20,7 @@ void registerMovementProcedures();
 void registerKardexProcedures();
 void registerSupplierProcedures();
 void registerClosingProcedures();
+void registerSalesProcedures();
 
 namespace {
 
@@ -37,6 +38,7 @@ constexpr DomainRegistration kDomains[] = {
     registerKardexProcedures,
     registerSupplierProcedures,
     registerClosingProcedures,
+    registerSalesProcedures,
 };
 
 }  // namespace

@@ -27,7 +27,8 @@ constexpr const char* kSqlCierreVigente =
 #define KDM_TARJETAS_HASTA "(SELECT DISTINCT cCodArtic, cCodAlmac FROM Kardex WHERE dtFechaMov < @limite) c"
 
 // What stops a closing: 1 transfers sent and not received, 2 lines of
-// unknown articles or units, 3 cards with a negative balance at the date.
+// unknown articles or units, 3 cards with a negative balance at the date,
+// 4 sales days of a warehouse not registered as issues (no account movement).
 constexpr const char* kSqlVerificacion =
     "SELECT 1 AS nItem, m.cCodMovAl AS cCodigo, 'Transferencia ' + rtrim(m.cCodMovAl) + ' del almacén ' + "
     "rtrim(m.cCodAlmac) + ' al ' + rtrim(isnull(m.cCodAlmac2, '')) + ' sin recepción' AS vDetalle "
@@ -42,6 +43,11 @@ constexpr const char* kSqlVerificacion =
     "UNION ALL SELECT 3, c.cCodArtic, 'Artículo ' + rtrim(c.cCodArtic) + ' en el almacén ' + rtrim(c.cCodAlmac) + "
     "': saldo ' + CONVERT(varchar(30), " KDM_ULTIMA_FILA("nStockSaldo") ") "
     "FROM " KDM_TARJETAS_HASTA " WHERE " KDM_ULTIMA_FILA("nStockSaldo") " < 0 "
+    "UNION ALL SELECT 4, CONVERT(char(8), v.dia, 112), 'Ventas del ' + CONVERT(varchar(10), v.dia, 103) + "
+    "' del almacén ' + rtrim(v.alm) + ' sin registrar' FROM (SELECT DISTINCT DATEADD(day, DATEDIFF(day, 0, "
+    "h.dFechaDoc), 0) AS dia, isnull(h.cCodAlmac, '') AS alm FROM cuentacte h WHERE h.bSwAnulado = 0 "
+    "AND h.dFechaDoc < @limite) v WHERE NOT EXISTS (SELECT 1 FROM MovXCta x WHERE x.cCodAlmac = v.alm "
+    "AND x.dtFechaOper = v.dia) "
     "ORDER BY 1, 2";
 
 constexpr const char* kSqlFilasCierre =

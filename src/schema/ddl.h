@@ -12,6 +12,8 @@ extern const char* const kMainDdl;
 extern const char* const kCardsDdl;
 // Version 3 of the main database: the stock card (ddl_stock.cpp).
 extern const char* const kMainDdlV3;
+// Version 6: the point-of-sale sales lines and Z closings (ddl_sales.cpp).
+extern const char* const kMainDdlV6;
 
 
 // Runs every batch of a script, in order.

@@ -53,6 +53,16 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
              createIndexOnce(s, "CREATE INDEX IX_Articulo_ListaLinea ON Articulo "
                                 "(cCodLinea, vCodSubLn, bFlagDesc, cCodCatal, cCodArtic)");
          }},
+        // Point-of-sale sales: header discount, lines, Z closings; once, even
+        // on a folder whose version was set back by hand.
+        {6, [](Session& s) {
+             try {
+                 s.execute("SELECT TOP 0 nItem FROM cuentacteD");
+             } catch (const SqlError& e) {
+                 if (e.number() != kInvalidObject) throw;
+                 schema::runScript(s, schema::kMainDdlV6);
+             }
+         }},
     };
     static const std::vector<SchemaStep> cards = {
         {1, [](Session& s) {

@@ -222,7 +222,16 @@ TEST_F(Herramientas, FindButtonFillsTheArticleBoxesFromTheSearch) {
     EXPECT_FALSE(w.txtCodigo->text().isEmpty());
 }
 
+// A sale of today with an article the server does not know: the server
+// refuses to register the day.
+constexpr const char* kVentaDesconocida =
+    "INSERT INTO cuentacte (cCodCaja, cTipoDoc, cSerieDoc, cNumDoc, dFechaDoc, cCodAlmac, nImpTotal) "
+    "VALUES ('0001', '10', '001', '9999999999', getdate(), '02', 5) "
+    "INSERT INTO cuentacteD (nIdCuenta, nItem, dFechaDoc, cCodArtic, cUndMed, nCantidad, nImpBruto, nImporte) "
+    "SELECT max(nIdCuenta), 1, getdate(), '999999', '001', 1, 5, 5 FROM cuentacte";
+
 TEST_F(Herramientas, ResynchronisationSaysTheServerRefusedAndShowsNoSuccess) {
+    ejecutar(QString::fromUtf8(kVentaDesconocida));
     frmreproceso w;
     w.Inicio(kResincronizar);
     EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Resincronizacion de Ventas y Salidas de Almacen "));
@@ -239,13 +248,26 @@ TEST_F(Herramientas, ResynchronisationSaysTheServerRefusedAndShowsNoSuccess) {
     ASSERT_EQ(rec.shown.size(), 3u);
     EXPECT_TRUE(rec.shown[2].text.contains(QStringLiteral("usp_reprocesa_sincronizacion"))) << rec.shown[2].text.toStdString();
     EXPECT_TRUE(rec.shown[2].text.contains(QStringLiteral(" - EXECUTE usp_reprocesa_sincronizacion '")));
+    EXPECT_TRUE(rec.shown[2].text.contains(QStringLiteral("999999"))) << rec.shown[2].text.toStdString();
     EXPECT_TRUE(w.LBL1->isVisibleTo(&w));
     EXPECT_FALSE(w.lblreproceso->isVisibleTo(&w));
+
+    // the sale corrected, the day is resynchronised: its issue holds it
+    ejecutar(QStringLiteral("UPDATE cuentacteD SET cCodArtic = '000007', cUndMed = (SELECT cUndSalida FROM Articulo "
+                            "WHERE cCodArtic = '000007') WHERE cCodArtic = '999999'"));
+    rec.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok);
+    EXPECT_TRUE(w.Aceptar());
+    EXPECT_EQ(rec.shown.back().text, QString::fromUtf8("El Proceso concluyó satisfactoriamente"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM MovAlmacenD d INNER JOIN MovAlmacen m ON m.nTipMov = d.nTipMov "
+                                   "AND m.cCodMovAl = d.cCodMovAl WHERE m.nTipMov = 2 AND m.FlagDirecto IS NULL "
+                                   "AND d.cCodidart = '000007' AND m.dtFechMov >= convert(varchar(8), getdate(), 112)")),
+              QStringLiteral("1"));
 }
 
 TEST_F(Herramientas, ReprocessingIssuesKeepsThemWhenTheRegistrationIsRefused) {
     ejecutar(QStringLiteral("INSERT INTO MovAlmacen (nTipMov, cCodMovAl, dtFechMov, cCodAlmac, cIdTipTra) "
                             "VALUES (2, '0269999999', getdate(), '01', '06')"));
+    ejecutar(QString::fromUtf8(kVentaDesconocida));
     frmreproceso w;
     w.Inicio(kReprocesarSalidas);
     EXPECT_EQ(w.lblInfo[0]->text(), QString::fromUtf8("Este procedimiento reprocesará las salidas de almacén."));
@@ -256,6 +278,37 @@ TEST_F(Herramientas, ReprocessingIssuesKeepsThemWhenTheRegistrationIsRefused) {
     EXPECT_EQ(w.PB1->value(), 60);
     EXPECT_EQ(valor(QStringLiteral("SELECT count(*) FROM MovAlmacen WHERE cCodMovAl = '0269999999'")),
               QStringLiteral("1"));
+}
+
+// Action 1 on the demo's year of registered sales: from 1 December on the
+// issues and account movements are removed and registered again, equal to
+// what was there (codes, quantities, card rows and balances).
+TEST_F(Herramientas, ReprocessingIssuesFromADayRegistersTheSameAgain) {
+    const QString kRegistro = QStringLiteral(
+        "SELECT count(*), sum(d.nQtdEquiv), sum(k.nValorMov), sum(k.nStockSaldo) FROM MovAlmacen m "
+        "INNER JOIN MovAlmacenD d ON d.nTipMov = m.nTipMov AND d.cCodMovAl = m.cCodMovAl "
+        "INNER JOIN Kardex k ON k.nTipMov = d.nTipMov AND k.cCodMovAl = d.cCodMovAl AND k.nNmtItmMv = d.nNmtItmMv "
+        "WHERE m.nTipMov = 2 AND m.FlagDirecto IS NULL AND m.dtFechMov >= '20261201'");
+    const QString kCuentas = QStringLiteral("SELECT count(*), sum(nImpTotal) FROM MovXCta WHERE dtFechaOper >= '20261201'");
+    db::Recordset rs;
+    const auto fila = [&](const QString& sql) {
+        EXPECT_TRUE(clsDBAdmin::EjecutarConsulta(gcnBD, sql, rs, 0));
+        QStringList t;
+        for (int i = 0; i < rs.FieldCount(); ++i) t << ValorTexto(rs.Fields(i));
+        return t.join('|');
+    };
+    const QString antes = fila(kRegistro), cuentasAntes = fila(kCuentas);
+    ASSERT_FALSE(antes.startsWith(QStringLiteral("0|"))) << antes.toStdString();
+
+    frmreproceso w;
+    w.Inicio(kReprocesarSalidas);
+    w.dtFechaIni->setFecha(QDate(2026, 12, 1));
+    rec.answer(MsgAnswer::Yes).answer(MsgAnswer::Ok);
+    EXPECT_TRUE(w.Aceptar());
+    EXPECT_EQ(rec.shown.back().text, QString::fromUtf8("El Proceso concluyó satisfactoriamente"));
+    EXPECT_EQ(w.PB1->value(), 100);
+    EXPECT_EQ(fila(kRegistro), antes);
+    EXPECT_EQ(fila(kCuentas), cuentasAntes);
 }
 
 TEST_F(Herramientas, MenuEntriesOpenTheToolsModally) {

@@ -231,3 +231,28 @@ TEST(Schema, StockCardStepKeepsLinesAndStock) {
     EXPECT_THROW(s->execute("INSERT INTO MovAlmacenD (nTipMov, cCodMovAl, nNmtItmMv) VALUES (1, '0269999999', 1)"),
                  engine::SqlError);
 }
+
+// A folder from before the sales lines keeps its sales documents: they take
+// no discount and no closing, and lines can be written against them.
+TEST(Schema, SalesStepKeepsSalesDocuments) {
+    auto server = memoryServer(Database::Main);
+    auto s = server->connect();
+    std::vector<engine::SchemaStep> antes;
+    for (const auto& step : engine::schemaSteps(Database::Main))
+        if (step.version < 6) antes.push_back(step);
+    engine::migrateSchema(*s, antes);
+    s->execute("INSERT INTO cuentacte (cCodCaja, cTipoDoc, dFechaDoc, cCodAlmac, nImpTotal) "
+               "VALUES ('0001', '10', '20261003 13:10', '02', 25.40)");
+    engine::ensureSchema(*s, Database::Main);
+    EXPECT_EQ(engine::schemaVersion(*s), engine::latestSchemaVersion(Database::Main));
+    EXPECT_EQ(scalar(*s, "SELECT convert(varchar(20), nImpTotal) + '|' + convert(varchar(20), nImpDscto) + '|' + "
+                         "convert(varchar(1), bSwCortesia) + '|' + isnull(convert(varchar(5), nNumCierre), 'x') "
+                         "FROM cuentacte").asText(),
+              "25.40|0.00|0|x");
+    s->execute("INSERT INTO cuentacteD (nIdCuenta, nItem, dFechaDoc, cCodArtic, cUndMed, nCantidad, nPrecioUnit, "
+               "nImpBruto, nImporte) VALUES (1, 1, '20261003 13:10', '000200', 'UND', 2, 12.70, 25.40, 25.40)");
+    // a line of no document is refused
+    EXPECT_THROW(s->execute("INSERT INTO cuentacteD (nIdCuenta, nItem, dFechaDoc, cCodArtic, cUndMed) "
+                            "VALUES (9, 1, '20261003', '000200', 'UND')"),
+                 engine::SqlError);
+}

@@ -1,0 +1,65 @@
+// Schema version 6 of the main database: the point-of-sale sales. The sales
+// headers (cuentacte) gain their discount, courtesy flag and Z closing; their
+// lines and the Z closings are new tables. The server turns each day's sales
+// into warehouse issues (procedures/sales.cpp); the sales reports read them.
+#include "ddl.h"
+
+namespace engine::schema {
+
+const char* const kMainDdlV6 = R"sql(
+-- Sales document headers: the document's discount (with IGV, spread over its
+-- lines by usp_AplicaDscto), courtesy documents (issued as "13", not sold) and
+-- the Z closing of its cash box that took it in.
+ALTER TABLE cuentacte ADD nImpDscto numeric(18,2) NOT NULL DEFAULT 0, bSwCortesia bit NOT NULL DEFAULT 0,
+    nNumCierre int NULL
+GO
+CREATE INDEX IX_cuentacte_Caja ON cuentacte (cCodCaja, dFechaDoc)
+GO
+CREATE INDEX IX_cuentacte_Cierre ON cuentacte (cCodCaja, nNumCierre)
+GO
+-- Sales document lines: quantity in the sales unit, unit price and gross
+-- amount with IGV, the line's share of the document discount and the amount
+-- after it (sum of nImporte = cuentacte.nImpTotal once the discount is
+-- spread). dFechaDoc repeats the header's date so the registration reads a
+-- day and the reports an article's period from the lines alone.
+CREATE TABLE cuentacteD (
+    nIdCuenta   int           NOT NULL CONSTRAINT FK_cuentacteD_cuentacte REFERENCES cuentacte (nIdCuenta),
+    nItem       int           NOT NULL,
+    dFechaDoc   datetime      NOT NULL,
+    cCodArtic   char(6)       NOT NULL,
+    cUndMed     char(3)       NOT NULL,
+    nCantidad   numeric(18,4) NOT NULL DEFAULT 0,
+    nPrecioUnit numeric(18,4) NOT NULL DEFAULT 0,
+    nImpBruto   numeric(18,2) NOT NULL DEFAULT 0,
+    nImpDscto   numeric(18,2) NOT NULL DEFAULT 0,
+    nImporte    numeric(18,2) NOT NULL DEFAULT 0,
+    CONSTRAINT PK_cuentacteD PRIMARY KEY (nIdCuenta, nItem)
+)
+GO
+CREATE INDEX IX_cuentacteD_Fecha ON cuentacteD (dFechaDoc)
+GO
+CREATE INDEX IX_cuentacteD_Articulo ON cuentacteD (cCodArtic, dFechaDoc)
+GO
+-- Z closings: the n-th closing of a cash box, when it was made, the sales day
+-- it closes, who made it, and its totals (documents not voided).
+CREATE TABLE CierreCaja (
+    cCodCaja      char(4)       NOT NULL,
+    nNumCierre    int           NOT NULL,
+    dtFechaCierre datetime      NOT NULL,
+    dFechaVta     datetime      NOT NULL,
+    cUsuario      varchar(15)   NULL,
+    nCantDocs     int           NOT NULL DEFAULT 0,
+    nImpDscto     numeric(18,2) NOT NULL DEFAULT 0,
+    nImpTotal     numeric(18,2) NOT NULL DEFAULT 0,
+    CONSTRAINT PK_CierreCaja PRIMARY KEY (cCodCaja, nNumCierre)
+)
+GO
+CREATE INDEX IX_CierreCaja_Fecha ON CierreCaja (dFechaVta)
+GO
+-- Account movements of a registered sales day: one per warehouse and day,
+-- found by the registration by warehouse and date.
+CREATE INDEX IX_MovXCta_Almacen ON MovXCta (cCodAlmac, dtFechaOper)
+GO
+)sql";
+
+}  // namespace engine::schema
