@@ -15,6 +15,7 @@
 #include "procedures/procedures.h"
 #include "reports/cMANReporte.h"
 #include "schema/appfolder.h"
+#include "rptkardex/VentanasRptKardex.h"
 #include "seguridad/VentanasSeguridad.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     RegistrarVentanasSeguridad();
     RegistrarVentanasKardex();
     RegistrarVentanasAtributos();
+    RegistrarVentanasRptKardex();
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),

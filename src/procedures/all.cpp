@@ -21,6 +21,7 @@ void registerKardexProcedures();
 void registerSupplierProcedures();
 void registerClosingProcedures();
 void registerSalesProcedures();
+void registerStockReportProcedures();
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr DomainRegistration kDomains[] = {
     registerSupplierProcedures,
     registerClosingProcedures,
     registerSalesProcedures,
+    registerStockReportProcedures,
 };
 
 }  // namespace

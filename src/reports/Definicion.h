@@ -14,7 +14,10 @@
 //   grupo {ado.cCodLinea} titulo "Línea {ado.cCodLinea}" pie "Total línea"
 //   columna "Código" {ado.cCodidart} ancho 22
 //   columna "Saldo" {ado.a} + {ado.b} - {ado.c} ancho 24 numero "#,##0.00" total suma
-//   total "Total general"
+//   total "Total general"         # the report's totals; none without it
+//
+// "total ultimo" shows a group's last value (a closing balance); a group
+// around it, and the report, show the sum of the closings inside.
 //
 // Texts may hold {ado.<column>}, {?<parameter>}, {pagina}, {paginas},
 // {fecha}, {usuario} and {titulo}.

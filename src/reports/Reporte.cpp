@@ -121,11 +121,17 @@ void Reporte::paginar() {
     std::vector<engine::Decimal> corrido(columnasAcumuladas_.size());
     std::vector<Banda> orden;
 
+    // A "last value" total is the innermost group's last row; a group around
+    // it, and the report, add up the closing values of the groups inside.
+    const size_t interior = nG > 0 ? nG - 1 : nG;
     auto cerrar = [&](size_t nivel, int fila) {
         if (!def.grupos[nivel].pie.isEmpty() || conTotales) {
             totales_.push_back(acumulador[nivel]);
             orden.push_back({Banda::PieGrupo, int(nivel), fila, int(totales_.size()) - 1, -1, false});
         }
+        auto& exterior = acumulador[nivel == 0 ? nG : nivel - 1];
+        for (size_t c = 0; c < nC; ++c)
+            if (def.columnas[c].total == Total::Ultimo) exterior[c] = exterior[c] + acumulador[nivel][c];
         acumulador[nivel].assign(nC, engine::Decimal());
     };
 
@@ -152,10 +158,13 @@ void Reporte::paginar() {
             if (t == Total::Ninguno) continue;
             const engine::Decimal v = decimal(r, int(c));
             const bool nulo = indiceColumna_[c] >= 0 && d_.filas[size_t(r)][size_t(indiceColumna_[c])].isNullOrEmpty();
+            if (t == Total::Ultimo) {
+                acumulador[interior][c] = v;
+                continue;
+            }
             for (auto& a : acumulador) {
                 if (t == Total::Suma) a[c] = a[c] + v;
-                else if (t == Total::Cuenta) a[c] = a[c] + engine::Decimal::fromInt(nulo ? 0 : 1);
-                else a[c] = v;
+                else a[c] = a[c] + engine::Decimal::fromInt(nulo ? 0 : 1);
             }
         }
         Banda detalle{Banda::Detalle, int(nG), r, -1, -1, false};
@@ -171,7 +180,7 @@ void Reporte::paginar() {
     }
     if (anterior >= 0) {
         for (size_t g = nG; g-- > 0;) cerrar(g, anterior);
-        if (conTotales || !def.totalGeneral.isEmpty()) {
+        if (!def.totalGeneral.isEmpty()) {
             totales_.push_back(acumulador[nG]);
             orden.push_back({Banda::PieReporte, 0, anterior, int(totales_.size()) - 1, -1, false});
         }

@@ -80,6 +80,14 @@ TEST(Definicion, UnknownFieldsAreNamed) {
 TEST(Definicion, BuiltInDefinitionsMatchTheirRows) {
     struct Fila { const char* reporte; QStringList columnas; };
     const Fila filas[] = {
+        {"rptKardexNew2", {"cCodLinea", "vDscLinea", "cCodArtic", "cCodCatal", "vDscartic", "UM", "dtFechaMov", "TipMov",
+                           "cDscTrans", "cCodMovAl", "nIngreso", "nSalida", "nSaldo", "Descont"}},
+        {"rptKardexTotal", {"cCodArtic", "cCodCatal", "vDscartic", "UM", "vDscAlmac", "vMes", "nSaldoInicial", "nIngresos",
+                            "nSalidas", "nSaldoFinal", "nValorInicial", "nValorIngresos", "nValorSalidas", "nValorSaldo"}},
+        {"rptKardexValorizado", {"cCodLinea", "vDscLinea", "cCodArtic", "cCodCatal", "vDscartic", "UM", "vDscAlmac",
+                                 "dtFechaMov", "TipMov", "cDscTrans", "cCodMovAl", "nCantIngreso", "nCantSalida",
+                                 "nCostoUnit", "nValorIngreso", "nValorSalida", "nStockSaldo", "nCostoPromedio",
+                                 "nValorSaldo", "bFlagDesc"}},
         {"rptSaldos", {"cCodLinea", "vDscLinea", "cCodidart", "descarticulo", "unidmed", "saldoanterior", "entradas", "salidas"}},
     };
     QStringList probadas;
