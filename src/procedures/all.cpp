@@ -22,6 +22,7 @@ void registerSupplierProcedures();
 void registerClosingProcedures();
 void registerSalesProcedures();
 void registerStockReportProcedures();
+void registerSalesReportProcedures();
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr DomainRegistration kDomains[] = {
     registerClosingProcedures,
     registerSalesProcedures,
     registerStockReportProcedures,
+    registerSalesReportProcedures,
 };
 
 }  // namespace
