@@ -16,6 +16,7 @@
 #include "reports/cMANReporte.h"
 #include "schema/appfolder.h"
 #include "rptkardex/VentanasRptKardex.h"
+#include "rptventas/VentanasRptVentas.h"
 #include "seguridad/VentanasSeguridad.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     RegistrarVentanasKardex();
     RegistrarVentanasAtributos();
     RegistrarVentanasRptKardex();
+    RegistrarVentanasRptVentas();
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),

@@ -197,6 +197,12 @@ Value todos(const Value& v, std::string_view marcador = "*") {
     return Value(s.empty() || s == marcador ? std::string("*") : s);
 }
 
+// A cash box as the combo lists it: "1" is box "01".
+Value caja(const Value& v) {
+    const std::string s = v.asText();
+    return Value(s == "*" || s.size() >= 2 ? s : std::string(2 - s.size(), '0') + s);
+}
+
 // A whole number given as text ("123", "0001"); -1 when it is not one.
 int64_t numero(const Value& v) {
     const std::string s = v.isNull() ? std::string() : recortado(v);
@@ -286,7 +292,7 @@ void totalesProducto(ProcContext& ctx) {
     Params p = periodo(ctx, ctx.arg(0), ctx.arg(1));
     const int64_t item = ctx.arg(5).isNull() ? 3 : ctx.arg(5).asInt();
     p.insert({{"@lin", todos(ctx.arg(2), "")},
-                       {"@caja", todos(ctx.arg(3), "")},
+                       {"@caja", caja(todos(ctx.arg(3), ""))},
                        {"@tipo", todos(ctx.arg(4), "")},
                        {"@item", Value(item == 0 || item == 1 ? item : int64_t(3))},
                        {"@art", todos(ctx.arg(6), "")}});
