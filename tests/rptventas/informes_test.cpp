@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -169,4 +170,40 @@ TEST_F(Demo, ChecksAndModes) {
     EXPECT_EQ(w.windowTitle(), "Descuentos en Ventas");
     w.setModo(Miembro::VentasCaja);
     EXPECT_EQ(w.windowTitle(), "Informe de Ventas X Caja");
+}
+
+// The client filter across the two databases: a card typed short is padded,
+// found in the client-card database, and its client's code chooses the
+// sales of the main one.
+TEST_F(Demo, ClientByCardChoosesTheirSales) {
+    gsConexionCliente = QStringLiteral("Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=%1;Data Source=(embedded)")
+                            .arg(engine::kCardsCatalogue);
+    SeamRecorder sr;
+    frmRptVentas w(Miembro::VentasCliente);
+    w.dtpInicio->setDate(QDate(2026, 1, 1));
+    w.dtpFin->setDate(QDate(2026, 12, 31));
+    w.optCli->setChecked(true);
+    w.txtTarjeta->setText(QStringLiteral("7"));
+    emit w.txtTarjeta->editingFinished();
+    EXPECT_EQ(w.txtTarjeta->text(), "00000007");
+    EXPECT_EQ(w.txtCodCliente->text(), "7");
+    EXPECT_FALSE(w.txtNombreCliente->text().isEmpty());
+    db::Recordset rs = filas(SqlInforme(Miembro::VentasCliente, w.filtros(), "JPEREZ"));
+    const int esperadas = filas("SELECT count(*) FROM cuentacte WHERE cClieCode = 7 AND bSwAnulado = 0 "
+                                "AND dFechaDoc >= '20260101' AND dFechaDoc < '20270101'")
+                              .Fields(0)
+                              .toInt();
+    ASSERT_GT(esperadas, 0);
+    EXPECT_EQ(rs.RecordCount(), esperadas);
+    for (; !rs.Eof(); rs.MoveNext()) EXPECT_EQ(rs.Fields(QStringLiteral("cClieCode")).toInt(), 7);
+    // an unregistered card leaves the code "0", which passes and finds nothing
+    sr.answer(MsgAnswer::Ok);
+    w.txtTarjeta->setText(QStringLiteral("99999"));
+    emit w.txtTarjeta->editingFinished();
+    EXPECT_EQ(sr.shown.back().text, "Número de tarjeta no registrada");
+    EXPECT_EQ(w.txtCodCliente->text(), "0");
+    EXPECT_EQ(w.txtNombreCliente->text(), "Cliente no existe");
+    EXPECT_TRUE(Validar(Miembro::VentasCliente, w.filtros()).mensaje.isEmpty());
+    EXPECT_EQ(filas(SqlInforme(Miembro::VentasCliente, w.filtros(), "JPEREZ")).RecordCount(), 0);
+    clsDBAdmin::CerrarBD(gcnCliente);
 }
