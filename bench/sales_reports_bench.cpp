@@ -49,23 +49,24 @@ constexpr const char* kProductoAnio = "exec Lista_Todos_Articulos '20260101', '2
 constexpr const char* kCostosAnio = "usp_Log_VTS_VS_CSTS_MENSUALES_Rep 1, '2026', 12, '2026', 'JPEREZ', '*', '*'";
 
 // The same aggregates on bare SQLite (amounts are integers scaled by 100,
-// dates ISO texts).
+// dates ISO texts): the lines summed per article, then described.
 constexpr const char* kSqliteProducto =
-    "SELECT a.cCodLinea, l.vDscLinea, d.cCodArtic, a.cCodCatal, a.vDscartic, u.vDscCrta, sum(d.nCantidad), "
-    "sum(d.nImpBruto), sum(d.nImpDscto), sum(d.nImporte) FROM cuentacteD d "
-    "JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta JOIN Articulo a ON a.cCodArtic = d.cCodArtic "
-    "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea LEFT JOIN UnidadMedida u ON u.cUndmedid = a.cUndSalida "
-    "WHERE d.dFechaDoc >= ?1 AND d.dFechaDoc < ?2 AND h.bSwAnulado = 0 "
-    "GROUP BY a.cCodLinea, l.vDscLinea, d.cCodArtic, a.cCodCatal, a.vDscartic, u.vDscCrta ORDER BY 1, 4, 3";
+    "SELECT a.cCodLinea, l.vDscLinea, v.art, a.cCodCatal, a.vDscartic, u.vDscCrta, v.q, v.b, v.ds, v.imp FROM ("
+    "SELECT d.cCodArtic AS art, sum(d.nCantidad) AS q, sum(d.nImpBruto) AS b, sum(d.nImpDscto) AS ds, "
+    "sum(d.nImporte) AS imp FROM cuentacteD d JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
+    "WHERE d.dFechaDoc >= ?1 AND d.dFechaDoc < ?2 AND h.bSwAnulado = 0 GROUP BY d.cCodArtic) v "
+    "JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
+    "LEFT JOIN UnidadMedida u ON u.cUndmedid = a.cUndSalida ORDER BY 1, 4, 3";
 constexpr const char* kSqliteCostos =
-    "SELECT v.anio, v.mes, v.lin, l.vDscLinea, sum(v.venta), sum(v.costo) FROM ("
-    "SELECT substr(d.dFechaDoc, 1, 4) AS anio, substr(d.dFechaDoc, 6, 2) AS mes, a.cCodLinea AS lin, "
-    "d.nImporte AS venta, 0 AS costo FROM cuentacteD d JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
-    "JOIN Articulo a ON a.cCodArtic = d.cCodArtic WHERE d.dFechaDoc >= ?1 AND d.dFechaDoc < ?2 AND h.bSwAnulado = 0 "
-    "UNION ALL SELECT substr(k.dtFechaMov, 1, 4), substr(k.dtFechaMov, 6, 2), a.cCodLinea, 0, -k.nValorMov "
-    "FROM Kardex k JOIN Articulo a ON a.cCodArtic = k.cCodArtic WHERE k.nTipMov = 2 "
-    "AND k.cIdTipTra IN ('06', '10', '13') AND k.dtFechaMov >= ?1 AND k.dtFechaMov < ?2"
-    ") v LEFT JOIN Linea l ON l.cCodLinea = v.lin GROUP BY v.anio, v.mes, v.lin, l.vDscLinea ORDER BY 1, 2, 3";
+    "SELECT v.anio, v.mes, a.cCodLinea, l.vDscLinea, sum(v.venta), sum(v.costo) FROM ("
+    "SELECT substr(d.dFechaDoc, 1, 4) AS anio, substr(d.dFechaDoc, 6, 2) AS mes, d.cCodArtic AS art, "
+    "sum(d.nImporte) AS venta, 0 AS costo FROM cuentacteD d JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
+    "WHERE d.dFechaDoc >= ?1 AND d.dFechaDoc < ?2 AND h.bSwAnulado = 0 GROUP BY 1, 2, 3 "
+    "UNION ALL SELECT substr(k.dtFechaMov, 1, 4), substr(k.dtFechaMov, 6, 2), k.cCodArtic, 0, sum(-k.nValorMov) "
+    "FROM Kardex k WHERE k.nTipMov = 2 AND k.cIdTipTra IN ('06', '10', '13') AND k.dtFechaMov >= ?1 "
+    "AND k.dtFechaMov < ?2 GROUP BY 1, 2, 3"
+    ") v JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
+    "GROUP BY v.anio, v.mes, a.cCodLinea, l.vDscLinea ORDER BY 1, 2, 3";
 
 std::map<std::string, double> gSegundos;
 std::map<std::string, int64_t> gFilas;

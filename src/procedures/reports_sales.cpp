@@ -100,13 +100,19 @@ constexpr const char* kSqlCierresDetalle =
 #define KDM_FILTRO_ARTICULO "(@lin = '*' OR a.cCodLinea = @lin) AND (@art = '*' OR d.cCodArtic = @art)"
 
 // Lista_Todos_Articulos: quantities and amounts per article.
+// The lines are summed per article first, then described: a year of lines
+// looks each article up once.
 constexpr const char* kSqlTotalesProducto =
-    "SELECT " KDM_COLUMNAS_ARTICULO ", sum(d.nCantidad) AS nCantidad, sum(d.nImpBruto) AS nImpBruto, "
-    "sum(d.nImpDscto) AS nImpDscto, sum(d.nImporte) AS nImporte "
-    "FROM cuentacteD d INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta " KDM_DESCRIPCION_ARTICULO
-    "WHERE d.dFechaDoc >= @ini AND d.dFechaDoc < @fin AND " KDM_FILTRO_DOC " AND " KDM_FILTRO_ARTICULO " "
-    "AND (@item = 3 OR a.bSwEnsamb = @item) "
-    "GROUP BY " KDM_AGRUPA_ARTICULO " ORDER BY cCodLinea, a.cCodCatal, d.cCodArtic";
+    "SELECT rtrim(a.cCodLinea) AS cCodLinea, l.vDscLinea, v.cCodArtic, a.cCodCatal, a.vDscartic, un.vDscCrta AS UM, "
+    "v.nCantidad, v.nImpBruto, v.nImpDscto, v.nImporte FROM ("
+    "SELECT d.cCodArtic, sum(d.nCantidad) AS nCantidad, sum(d.nImpBruto) AS nImpBruto, sum(d.nImpDscto) AS nImpDscto, "
+    "sum(d.nImporte) AS nImporte FROM cuentacteD d INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
+    "WHERE d.dFechaDoc >= @ini AND d.dFechaDoc < @fin AND " KDM_FILTRO_DOC " AND (@art = '*' OR d.cCodArtic = @art) "
+    "GROUP BY d.cCodArtic) v "
+    "INNER JOIN Articulo a ON a.cCodArtic = v.cCodArtic LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
+    "LEFT JOIN UnidadMedida un ON un.cUndmedid = a.cUndSalida "
+    "WHERE (@lin = '*' OR a.cCodLinea = @lin) AND (@item = 3 OR a.bSwEnsamb = @item) "
+    "ORDER BY cCodLinea, a.cCodCatal, v.cCodArtic";
 
 // usp_Log_SEMAN_PRODUCTOS_Rep: quantities per article and day of the week
 // (1 January 1900, day 0, was a Monday).
@@ -147,23 +153,23 @@ constexpr const char* kSqlVentasCliente =
 // issues (by the line of the article issued: recipes' components included),
 // valued at the cards' average costs. The net sale is the total without IGV.
 constexpr const char* kSqlVentasCostos =
-    "SELECT v.anio AS nAnio, v.mes AS nMes, rtrim(v.lin) AS cCodLinea, l.vDscLinea, sum(v.venta) AS nVentaTotal, "
+    "SELECT v.anio AS nAnio, v.mes AS nMes, rtrim(a.cCodLinea) AS cCodLinea, l.vDscLinea, sum(v.venta) AS nVentaTotal, "
     "CAST(sum(v.venta) * 100 / (100 + @igv) AS numeric(18,2)) AS nVentaNeta, sum(v.costo) AS nCosto, "
     "CAST(sum(v.venta) * 100 / (100 + @igv) AS numeric(18,2)) - sum(v.costo) AS nUtilidad, @usr AS Usuario "
     "FROM ("
-    "SELECT year(d.dFechaDoc) AS anio, month(d.dFechaDoc) AS mes, a.cCodLinea AS lin, d.nImporte AS venta, "
+    "SELECT year(d.dFechaDoc) AS anio, month(d.dFechaDoc) AS mes, d.cCodArtic AS art, sum(d.nImporte) AS venta, "
     "CAST(0 AS numeric(18,2)) AS costo "
     "FROM cuentacteD d INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
-    "INNER JOIN Articulo a ON a.cCodArtic = d.cCodArtic "
     "WHERE d.dFechaDoc >= @ini AND d.dFechaDoc < @fin AND h.bSwAnulado = 0 "
-    "AND (@lin = '*' OR a.cCodLinea = @lin) AND (@sub = '*' OR a.vCodSubLn = @sub) "
+    "GROUP BY year(d.dFechaDoc), month(d.dFechaDoc), d.cCodArtic "
     "UNION ALL "
-    "SELECT year(k.dtFechaMov), month(k.dtFechaMov), a.cCodLinea, CAST(0 AS numeric(18,2)), -k.nValorMov "
-    "FROM Kardex k INNER JOIN Articulo a ON a.cCodArtic = k.cCodArtic "
+    "SELECT year(k.dtFechaMov), month(k.dtFechaMov), k.cCodArtic, CAST(0 AS numeric(18,2)), sum(-k.nValorMov) "
+    "FROM Kardex k "
     "WHERE k.nTipMov = 2 AND k.cIdTipTra IN ('06', '10', '13') AND k.dtFechaMov >= @ini AND k.dtFechaMov < @fin "
-    "AND (@lin = '*' OR a.cCodLinea = @lin) AND (@sub = '*' OR a.vCodSubLn = @sub)"
-    ") v LEFT JOIN Linea l ON l.cCodLinea = v.lin "
-    "GROUP BY v.anio, v.mes, v.lin, l.vDscLinea ORDER BY nAnio, nMes, cCodLinea";
+    "GROUP BY year(k.dtFechaMov), month(k.dtFechaMov), k.cCodArtic"
+    ") v INNER JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
+    "WHERE (@lin = '*' OR a.cCodLinea = @lin) AND (@sub = '*' OR a.vCodSubLn = @sub) "
+    "GROUP BY v.anio, v.mes, a.cCodLinea, l.vDscLinea ORDER BY nAnio, nMes, cCodLinea";
 constexpr const char* kSqlIgv =
     "SELECT CAST(isnull((SELECT TOP 1 nmonto1 FROM Parametro WHERE cCodParam = 'IGV'), 18) AS numeric(5,2))";
 
