@@ -4,8 +4,8 @@
 // 0001, drinks and bar dishes at 0002, market goods at 0003; each document
 // from one warehouse. Small scale: the days are then registered into stock
 // issues by the server, after a monthly restocking receipt per warehouse that
-// covers most of what the month's sales use (a few articles are left short,
-// so the cards show some negative moments and their true-ups). Large scale:
+// covers what the month's sales use (a few articles come late in the month,
+// so their cards show some negative moments and their true-ups). Large scale:
 // 5,000,000 lines, written streaming day by day with progress on the terminal,
 // left for the server to register.
 #include "parts.h"
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <tuple>
 #include <unistd.h>
 
 namespace engine::demo {
@@ -183,8 +184,9 @@ void writeSalesYear(Session& s, Rng& rng, Scale scale, int clients) {
     if (terminal) std::fprintf(stderr, "\n");
     if (grande) return;
 
-    // monthly restocking of what the sales use, 10% over; about one article
-    // in 25 is left without it
+    // monthly restocking of what the sales use (whole units) on the 1st; about
+    // one article in 25 comes late (the 20th) and 8% dearer, so its card may
+    // go below zero before and show the true-up
     std::map<std::pair<std::string, std::string>, std::pair<Decimal, std::string>> costos;
     {
         const BatchResult r = s.execute(kSqlCosto);
@@ -197,28 +199,39 @@ void writeSalesYear(Session& s, Rng& rng, Scale scale, int clients) {
                                     "FlagDirecto"});
     RowWriter det(s, "MovAlmacenD", {"nTipMov", "cCodMovAl", "nNmtItmMv", "cCodidart", "cUndmedid", "nCostoArt",
                                      "nPreciocom", "nQtdMovim", "nQtdEquiv", "cUndEquiv"});
-    Chunked tx2(s);
-    const BatchResult consumo = s.execute(kSqlConsumoMensual);
-    std::string actual;
-    int linea = 0, numero = 0;
-    for (const auto& f : consumo.resultSets.at(0).rows) {
-        const std::string almacen = f[0].asText(), articulo = f[2].asText();
-        const int mes = int(f[1].asInt());
-        const std::string clave = almacen + "/" + std::to_string(mes);
-        if (rng.chance(4)) continue;
-        const auto c = costos.find({articulo, almacen});
-        if (c == costos.end()) continue;
-        if (clave != actual) {
-            actual = clave;
-            linea = 0;
-            const Value fecha(DateTime{2026, mes, 1, 6, 0, 0, 0});
-            mov.add({1, "126" + pad(++numero, 7), fecha, fecha, almacen, "Reposición del mes", Decimal::fromRaw(0, 2),
-                     "01", "000003", "N", 1, 0, 1});
+    // (warehouse, month, late) -> lines (article, unit, cost, quantity)
+    struct Reposicion {
+        std::string articulo, unidad;
+        Decimal costo, cantidad;
+    };
+    std::map<std::tuple<std::string, int, bool>, std::vector<Reposicion>> reposiciones;
+    {
+        const BatchResult consumo = s.execute(kSqlConsumoMensual);
+        for (const auto& f : consumo.resultSets.at(0).rows) {
+            const auto c = costos.find({f[2].asText(), f[0].asText()});
+            if (c == costos.end()) continue;
+            const bool tarde = rng.chance(4);
+            const Decimal costo = tarde ? Decimal::multiply(c->second.first, Decimal::fromRaw(108, 2), 4)
+                                        : c->second.first.rescaled(4);
+            reposiciones[{f[0].asText(), int(f[1].asInt()), tarde}].push_back(
+                {f[2].asText(), c->second.second, costo,
+                 f[3].decimal()->ceiling().rescaled(4)});
         }
-        const Decimal q = Decimal::multiply(*f[3].decimal(), Decimal::fromRaw(110, 2), 4).ceiling().rescaled(4);
-        det.add({1, "126" + pad(numero, 7), ++linea, articulo, c->second.second, c->second.first, c->second.first,
-                 q.rescaled(2), q, c->second.second});
-        tx2.row();
+    }
+    Chunked tx2(s);
+    int numero = 0;
+    for (const auto& [clave, lineas] : reposiciones) {
+        const auto& [almacen, mes, tarde] = clave;
+        const std::string codigo = "126" + pad(++numero, 7);
+        const Value fecha(DateTime{2026, mes, tarde ? 20 : 1, 6, 0, 0, 0});
+        mov.add({1, codigo, fecha, fecha, almacen, tarde ? "Reposición tardía" : "Reposición del mes",
+                 Decimal::fromRaw(0, 2), "01", "000003", "N", 1, 0, 1});
+        int linea = 0;
+        for (const Reposicion& r : lineas) {
+            det.add({1, codigo, ++linea, r.articulo, r.unidad, r.costo, r.costo, r.cantidad.rescaled(2), r.cantidad,
+                     r.unidad});
+            tx2.row();
+        }
     }
     tx2.finish();
     // the cards with the restocking, then the sales registered on them

@@ -28,7 +28,8 @@ constexpr const char* kSqlCierreVigente =
 
 // What stops a closing: 1 transfers sent and not received, 2 lines of
 // unknown articles or units, 3 cards with a negative balance at the date,
-// 4 sales days of a warehouse not registered as issues (no account movement).
+// 4 sales days of a warehouse not registered as issues (no account movement,
+// or one that took another total than the day's sales now add up to).
 constexpr const char* kSqlVerificacion =
     "SELECT 1 AS nItem, m.cCodMovAl AS cCodigo, 'Transferencia ' + rtrim(m.cCodMovAl) + ' del almacén ' + "
     "rtrim(m.cCodAlmac) + ' al ' + rtrim(isnull(m.cCodAlmac2, '')) + ' sin recepción' AS vDetalle "
@@ -44,10 +45,11 @@ constexpr const char* kSqlVerificacion =
     "': saldo ' + CONVERT(varchar(30), " KDM_ULTIMA_FILA("nStockSaldo") ") "
     "FROM " KDM_TARJETAS_HASTA " WHERE " KDM_ULTIMA_FILA("nStockSaldo") " < 0 "
     "UNION ALL SELECT 4, CONVERT(char(8), v.dia, 112), 'Ventas del ' + CONVERT(varchar(10), v.dia, 103) + "
-    "' del almacén ' + rtrim(v.alm) + ' sin registrar' FROM (SELECT DISTINCT DATEADD(day, DATEDIFF(day, 0, "
-    "h.dFechaDoc), 0) AS dia, isnull(h.cCodAlmac, '') AS alm FROM cuentacte h WHERE h.bSwAnulado = 0 "
-    "AND h.dFechaDoc < @limite) v WHERE NOT EXISTS (SELECT 1 FROM MovXCta x WHERE x.cCodAlmac = v.alm "
-    "AND x.dtFechaOper = v.dia) "
+    "' del almacén ' + rtrim(v.alm) + ' sin registrar' FROM (SELECT w.dia, w.alm, sum(w.imp) AS imp FROM "
+    "(SELECT DATEADD(day, DATEDIFF(day, 0, h.dFechaDoc), 0) AS dia, isnull(h.cCodAlmac, '') AS alm, "
+    "CASE WHEN h.bSwCortesia = 0 THEN h.nImpTotal ELSE 0 END AS imp FROM cuentacte h WHERE h.bSwAnulado = 0 "
+    "AND h.dFechaDoc < @limite) w GROUP BY w.dia, w.alm) v WHERE NOT EXISTS (SELECT 1 FROM MovXCta x "
+    "WHERE x.cCodAlmac = v.alm AND x.dtFechaOper = v.dia AND x.nImpTotal = v.imp) "
     "ORDER BY 1, 2";
 
 constexpr const char* kSqlFilasCierre =

@@ -14,17 +14,19 @@
 // Services (nFlagServ) hold no stock and are left out. Voided documents are
 // skipped. Quantities are summed per article exactly and rounded to 4
 // decimals once. The issues carry FlagDirecto NULL and the code
-// yyMMdd + warehouse + transaction (e.g. 2610030206), so a day registered
-// again gets the same codes; they are dated the sales day at 23:59, after
-// that day's receipts.
+// 1 + yyMMdd + warehouse + the kind's digit (6 sales, 0 recipes, 3
+// courtesies; e.g. 1261003026), all digits and within an int as the clients
+// compare codes, and the same each time a day is registered; they are dated
+// the sales day at 23:59, after that day's receipts.
 // A (day, warehouse) is registered when its account movement exists: MovXCta
 // code yyyyMMdd + warehouse, dated the day at 00:00, with the day's sales
 // amounts (debit receivable the total; credit IGV and sales net).
 //
 // Procedures:
 // * usp_new_registraMovAlmacen '': registers every (day, warehouse) with
-//   sales and no account movement; left-over server issues of such a day are
-//   removed first.
+//   sales and no account movement, or whose total sold differs from the one
+//   its account movement took (a document added or voided since); left-over
+//   server issues and the old account movement of such a day are replaced.
 // * usp_AplicaDscto 'yyyy.mm.dd': spreads each document's discount over its
 //   lines by gross amount (2 decimals, the remainder on the largest line);
 //   computed from the gross amounts each time, so running it twice changes
@@ -54,10 +56,15 @@ using kardex::recortado;
 
 // SQL texts of this domain.
 #define KDM_DIA(F) "DATEADD(day, DATEDIFF(day, 0, " F "), 0)"
+// Days with sales per warehouse and their total sold (courtesies are 0), and
+// the days registered with the total their account movement took.
 constexpr const char* kSqlDiasConVentas =
-    "SELECT v.dia, v.cCodAlmac FROM (SELECT " KDM_DIA("dFechaDoc") " AS dia, isnull(cCodAlmac, '') AS cCodAlmac "
+    "SELECT v.dia, v.cCodAlmac, sum(v.imp) FROM (SELECT " KDM_DIA("dFechaDoc") " AS dia, "
+    "isnull(cCodAlmac, '') AS cCodAlmac, CASE WHEN bSwCortesia = 0 THEN nImpTotal ELSE 0 END AS imp "
     "FROM cuentacte WHERE bSwAnulado = 0) v GROUP BY v.dia, v.cCodAlmac ORDER BY v.dia, v.cCodAlmac";
-constexpr const char* kSqlDiasRegistrados = "SELECT dtFechaOper, cCodAlmac FROM MovXCta";
+constexpr const char* kSqlDiasRegistrados = "SELECT dtFechaOper, cCodAlmac, nImpTotal, cCodMoval FROM MovXCta";
+constexpr const char* kSqlBorrarCuentaD = "DELETE FROM MovXCtaD WHERE cCodMoval = @cod";
+constexpr const char* kSqlBorrarCuenta = "DELETE FROM MovXCta WHERE cCodMoval = @cod";
 constexpr const char* kSqlAlmacenes = "SELECT cCodAlmac FROM Almacen";
 constexpr const char* kSqlLineaSinArticulo =
     "SELECT TOP 1 h.cSerieDoc, h.cNumDoc, d.nItem, d.cCodArtic FROM cuentacteD d "
@@ -116,11 +123,12 @@ constexpr const char* kSqlDescuentoLinea =
 // The server's kinds of issue: transaction, its description in the issue's remark.
 struct Clase {
     const char* transaccion;
+    const char* digito;   // last digit of the issue's code
     const char* glosa;
 };
-constexpr Clase kVenta{"06", "Venta"};
-constexpr Clase kConsumoReceta{"10", "Consumo por venta de recetas"};
-constexpr Clase kCortesia{"13", "Cortesía"};
+constexpr Clase kVenta{"06", "6", "Venta"};
+constexpr Clase kConsumoReceta{"10", "0", "Consumo por venta de recetas"};
+constexpr Clase kCortesia{"13", "3", "Cortesía"};
 
 // The account movement of a sales day: account, and which amount goes to the
 // debit or the credit side (0 total, 1 IGV, 2 net).
@@ -344,7 +352,7 @@ void registrarDia(ProcContext& ctx, Recetas& recetas, kardex::Posteo& posteo, Di
         const Clase& clase = transaccion == kVenta.transaccion ? kVenta
                              : transaccion == kConsumoReceta.transaccion ? kConsumoReceta
                                                                          : kCortesia;
-        const std::string codigo = yymmdd + almacen + transaccion;
+        const std::string codigo = "1" + yymmdd + almacen + clase.digito;
         ctx.exec(kSqlInsertarSalida, {{"@cod", Value(codigo)},
                                       {"@fmov", Value(fechaSalida)},
                                       {"@usr", ctx.sessionUser().empty() ? Value(nullptr) : Value(ctx.sessionUser())},
@@ -406,19 +414,38 @@ std::set<std::string> almacenesConocidos(ProcContext& ctx) {
 }
 
 // usp_new_registraMovAlmacen: every (day, warehouse) with sales and no
-// account movement, earliest first.
+// account movement, or whose sales total no longer is the one registered (a
+// late or voided document), earliest first; such a day's registration is
+// replaced.
 void registraMovAlmacen(ProcContext& ctx) {
-    std::set<std::pair<Dia, std::string>> registrados;
+    std::map<std::pair<Dia, std::string>, std::pair<Decimal, std::string>> registrados;
     for (const auto& f : ctx.query(kSqlDiasRegistrados).rows)
-        if (f[0].date()) registrados.insert({diaDe(*f[0].date()), recortado(f[1])});
+        if (f[0].date()) registrados[{diaDe(*f[0].date()), recortado(f[1])}] = {decimal(f[2], 2), recortado(f[3])};
     std::map<Dia, std::set<std::string>> pendientes;
+    std::vector<std::string> cuentasViejas;
+    auto pendiente = [&](const std::pair<Dia, std::string>& clave, const std::optional<Decimal>& total) {
+        auto r = registrados.find(clave);
+        if (r != registrados.end()) {
+            if (total && r->second.first == *total) return;
+            cuentasViejas.push_back(r->second.second);
+        }
+        pendientes[clave.first].insert(clave.second);
+    };
+    std::set<std::pair<Dia, std::string>> conVentas;
     for (const auto& f : ctx.query(kSqlDiasConVentas).rows) {
-        const Dia dia = diaDe(*f[0].date());
-        const std::string almacen = recortado(f[1]);
-        if (!registrados.count({dia, almacen})) pendientes[dia].insert(almacen);
+        const std::pair clave{diaDe(*f[0].date()), recortado(f[1])};
+        conVentas.insert(clave);
+        pendiente(clave, decimal(f[2], 2));
     }
+    // registered days whose sold documents are all gone
+    for (const auto& [clave, r] : registrados)
+        if (!conVentas.count(clave) && r.first.sign() != 0) pendiente(clave, std::nullopt);
     if (pendientes.empty()) return;
     const std::set<std::string> conocidos = almacenesConocidos(ctx);
+    for (const std::string& c : cuentasViejas) {
+        ctx.exec(kSqlBorrarCuentaD, {{"@cod", Value(c)}});
+        ctx.exec(kSqlBorrarCuenta, {{"@cod", Value(c)}});
+    }
     Recetas recetas(ctx);
     kardex::Posteo posteo(ctx);
     for (const auto& [dia, almacenes] : pendientes) {

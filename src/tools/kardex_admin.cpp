@@ -109,6 +109,7 @@ constexpr ItemCierre kItemsCierre[] = {
     {1, "Transferencias enviadas sin recepción"},
     {2, "Líneas con artículo o unidad desconocidos"},
     {3, "Saldos negativos a la fecha"},
+    {4, "Días de venta sin registrar"},
 };
 }  // namespace
 
@@ -123,7 +124,6 @@ bool cerrarPeriodo(engine::Session& s, const std::string& hasta, bool forzar, st
         out << (detalles.empty() ? "  [ OK ]  " : "  [FALLA] ") << item.titulo << ": " << detalles.size() << "\n";
         for (const std::string& d : detalles) out << "            " << d << "\n";
     }
-    out << "  [ -- ]  Días de venta sin registrar: no se verifican (el servidor aún no registra las ventas)\n";
     if (!filas.empty() && !forzar) {
         out << "Cierre rechazado: corrija las observaciones o use --force.\n";
         return false;

@@ -211,8 +211,8 @@ TEST(Ventas, IssuesHoldTheReferenceExplosion) {
                                                                       kExplosion.at(l.articulo)[0].componente == l.articulo
                                                                   ? "06"
                                                                   : "10";
-                const std::string codigo = "2603" + std::string(d.dia < 10 ? "0" : "") + std::to_string(d.dia) +
-                                           d.almacen + clase;
+                const std::string codigo = "12603" + std::string(d.dia < 10 ? "0" : "") + std::to_string(d.dia) +
+                                           d.almacen + clase.substr(1);
                 const Decimal q = Decimal::multiply(l.cantidad, l.unidad == "005" ? dec("12") : dec("1"), 8);
                 for (const Parte& p : kExplosion.at(l.articulo)) {
                     auto [it, nuevo] = esperado.try_emplace({codigo, p.componente},

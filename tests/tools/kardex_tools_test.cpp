@@ -100,13 +100,19 @@ TEST_F(KardexTool, ClosingPrintsItsChecklistAndRefusesAFailingOneUnlessForced) {
     auto cerradas = [&] {
         return ejecutar("SELECT count(*) FROM Kardex WHERE iFlagInventario = 2").resultSets.at(0).rows.at(0).at(0).asInt();
     };
-    // on 17 Jan the sugar card stands at -5
+    // on 17 Jan the sugar card stands at -5, and a sale of the 10th is not registered
+    ejecutar("INSERT INTO cuentacte (cCodCaja, cTipoDoc, dFechaDoc, cCodAlmac, nImpTotal) "
+             "VALUES ('0001', '10', '20260110 13:00', '91', 4)");
     ToolRun rechazado = tool("--home " + home_ + " close-period --until 20260117");
     EXPECT_EQ(rechazado.code, 2) << rechazado.out;
+    EXPECT_NE(rechazado.out.find("[FALLA] Días de venta sin registrar: 1\n"
+                                 "            Ventas del 10/01/2026 del almacén 91 sin registrar"),
+              std::string::npos) << rechazado.out;
     EXPECT_NE(rechazado.out.find("[FALLA] Saldos negativos a la fecha: 1"), std::string::npos) << rechazado.out;
     EXPECT_NE(rechazado.out.find("Artículo 000011 en el almacén 91: saldo -5.0000"), std::string::npos) << rechazado.out;
     EXPECT_NE(rechazado.out.find("[ OK ]  Transferencias enviadas sin recepción: 0"), std::string::npos) << rechazado.out;
     EXPECT_EQ(cerradas(), 0);
+    ejecutar("DELETE FROM cuentacte");
 
     ToolRun forzado = tool("--home " + home_ + " close-period --until 20260117 --force");
     EXPECT_EQ(forzado.code, 0) << forzado.out;

@@ -464,8 +464,9 @@ TEST_F(Demo, BusinessDataHangsTogether) {
 
 // Every query and statement text of the program runs on the demo data (inside
 // a transaction that is rolled back): all-digit codes compared without quotes,
-// the alias columns and the view included. Procedure calls are left to the
-// issues that bring the procedures.
+// the alias columns and the view included. A removal runs after the removals
+// its window sends just before it (lines before their headers), as the window
+// sends them. Procedure calls are left to the issues that bring the procedures.
 TEST_F(Demo, CorpusTextsRunOnTheDemoData) {
     ASSERT_EQ(run_->code, 0) << run_->out;
     std::shared_ptr<engine::Server> m, c;
@@ -473,19 +474,27 @@ TEST_F(Demo, CorpusTextsRunOnTheDemoData) {
     auto cardsSession = openDb(home(), Database::ClientCard, c);
     int ran = 0;
     std::string failures;
+    std::vector<std::string> removals;   // the removals just before, of the same window
+    std::string window;
     for (const auto& e : kdmtest::readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql")) {
         std::string head;
         for (char ch : e.sql.substr(e.sql.find_first_not_of(' '), 6)) head += char(std::toupper((unsigned char)ch));
+        const size_t from = 4 + e.id.size();
+        const std::string w = e.header.substr(from, e.header.find(" |") - from) + (e.clientCard ? "@cards" : "");
+        if (head != "DELETE" || w != window) removals.clear();
+        window = w;
         if (head != "SELECT" && head != "UPDATE" && head != "DELETE" && head != "INSERT") continue;
         engine::Session& s = e.clientCard ? *cardsSession : *mainSession;
         s.beginTransaction();
         try {
+            for (const std::string& r : removals) s.execute(r);
             s.execute(e.sql);
             ++ran;
         } catch (const engine::SqlError& err) {
             failures += "  " + e.id + ": " + err.what() + "\n";
         }
         if (s.inTransaction()) s.rollback();
+        if (head == "DELETE") removals.push_back(e.sql);
     }
     EXPECT_GT(ran, 250);
     EXPECT_TRUE(failures.empty()) << failures;
