@@ -14,9 +14,9 @@
 #include "lineas/VentanasLineas.h"
 #include "procedures/procedures.h"
 #include "reports/cMANReporte.h"
-#include "schema/appfolder.h"
 #include "rptkardex/VentanasRptKardex.h"
 #include "rptventas/VentanasRptVentas.h"
+#include "schema/appfolder.h"
 #include "seguridad/VentanasSeguridad.h"
 
 #include <QApplication>

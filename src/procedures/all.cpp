@@ -23,6 +23,7 @@ void registerClosingProcedures();
 void registerSalesProcedures();
 void registerStockReportProcedures();
 void registerSalesReportProcedures();
+void registerProductReportProcedures();
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr DomainRegistration kDomains[] = {
     registerSalesProcedures,
     registerStockReportProcedures,
     registerSalesReportProcedures,
+    registerProductReportProcedures,
 };
 
 }  // namespace

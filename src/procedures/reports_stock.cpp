@@ -25,19 +25,27 @@ using proc::recortado;
 #define KDM_FILA_ANTERIOR                                                                                   \
     "(SELECT TOP 1 u.nIdKardex FROM Kardex u WHERE u.cCodArtic = aa.cCodArtic AND u.cCodAlmac = aa.cCodAlmac " \
     "AND u.dtFechaMov < @ini ORDER BY " KDM_ORDEN_DESC("u") ")"
-// The article and warehouse filters of a card (aa, its article a).
-#define KDM_FILTRO_TARJETA                                                                                  \
-    "(@alm = '*' OR aa.cCodAlmac = @alm) AND (@art = '*' OR aa.cCodArtic = @art) "                          \
-    "AND (@lin = '*' OR a.cCodLinea = @lin) AND (@sub = '*' OR a.vCodSubLn = @sub) "                        \
-    "AND (@item = 3 OR a.bSwEnsamb = @item)"
-// The movement filters of a card row (k) in the period, with its movement (m).
-#define KDM_FILTRO_MOVIMIENTO                                                                               \
-    "k.dtFechaMov >= @ini AND k.dtFechaMov <= @fin AND k.nTipMov IS NOT NULL "                              \
-    "AND (@tipo = 3 OR k.nTipMov = @tipo) AND (@tra = '*' OR k.cIdTipTra = @tra) "                          \
-    "AND (@prov = '*' OR rtrim(m.cCodProve) = @prov) AND (@usr = '*' OR m.cCodUsrRg = @usr)"
-// Without movement filters every card with a balance before the period gets
-// its opening row; with them, only the cards with a chosen row.
-#define KDM_SIN_FILTRO_MOVIMIENTO "(@tipo = 3 AND @tra = '*' AND @prov = '*' AND @usr = '*')"
+// The filters given (not '*', not 3 for all) go into the texts as their
+// conditions: {tarjeta:aa} and {tarjeta:k} the card's (warehouse and article
+// of that alias, line, sub-line and item type of its article a),
+// {movimiento} the movement's (k a card row, m its movement). Without
+// movement filters every card with a balance before the period gets its
+// opening row ({con saldo}); with them, only the cards with a chosen row.
+struct Condicion {
+    const char* parametro;
+    const char* sql;   // "#" stands for the card's alias
+};
+constexpr Condicion kCondicionesTarjeta[] = {
+    {"@alm", " AND #.cCodAlmac = @alm"}, {"@art", " AND #.cCodArtic = @art"}, {"@lin", " AND a.cCodLinea = @lin"},
+    {"@sub", " AND a.vCodSubLn = @sub"}, {"@item", " AND a.bSwEnsamb = @item"},
+};
+constexpr Condicion kCondicionesMovimiento[] = {
+    {"@tipo", " AND k.nTipMov = @tipo"},
+    {"@tra", " AND k.cIdTipTra = @tra"},
+    {"@prov", " AND rtrim(m.cCodProve) = @prov"},
+    {"@usr", " AND m.cCodUsrRg = @usr"},
+};
+#define KDM_FILTRO_MOVIMIENTO "k.dtFechaMov >= @ini AND k.dtFechaMov <= @fin AND k.nTipMov IS NOT NULL{movimiento}"
 #define KDM_TIENE_MOVIMIENTO(AJUSTES)                                                                       \
     "EXISTS (SELECT 1 FROM Kardex k INNER JOIN MovAlmacen m ON m.nTipMov = k.nTipMov AND m.cCodMovAl = k.cCodMovAl " \
     "WHERE k.cCodArtic = aa.cCodArtic AND k.cCodAlmac = aa.cCodAlmac AND " AJUSTES KDM_FILTRO_MOVIMIENTO ")"
@@ -61,8 +69,7 @@ constexpr const char* kSqlKardexCantidades =
     "ISNULL(ka.nStockSaldo, 0) AS nSaldo, a.bFlagDesc AS Descont, 0 AS nOrden, 0 AS nTipMov, 0 AS nNmtItmMv, "
     "0 AS nIdKardex "
     "FROM ArticuloAlmacen aa " KDM_DESCRIPCIONES "LEFT JOIN Kardex ka ON ka.nIdKardex = " KDM_FILA_ANTERIOR " "
-    "WHERE " KDM_FILTRO_TARJETA " AND (" KDM_TIENE_MOVIMIENTO("k.iFlagAjuste = 0 AND ")
-    " OR (" KDM_SIN_FILTRO_MOVIMIENTO " AND ISNULL(ka.nStockSaldo, 0) <> 0)) "
+    "WHERE 1 = 1{tarjeta:aa} AND (" KDM_TIENE_MOVIMIENTO("k.iFlagAjuste = 0 AND ") "{con saldo}) "
     "UNION ALL "
     "SELECT " KDM_COLUMNAS_TARJETA "k.dtFechaMov, CASE k.nTipMov WHEN 1 THEN 'I' ELSE 'S' END, k.cIdTipTra, "
     "t.cDscTrans, k.cCodMovAl, k.nQtdIngreso, k.nQtdSalida, k.nStockSaldo, a.bFlagDesc, 1, k.nTipMov, k.nNmtItmMv, "
@@ -70,7 +77,7 @@ constexpr const char* kSqlKardexCantidades =
     "FROM Kardex k INNER JOIN MovAlmacen m ON m.nTipMov = k.nTipMov AND m.cCodMovAl = k.cCodMovAl "
     "INNER JOIN ArticuloAlmacen aa ON aa.cCodArtic = k.cCodArtic AND aa.cCodAlmac = k.cCodAlmac " KDM_DESCRIPCIONES
     "LEFT JOIN TipoTransaccion t ON t.cIdTipTra = k.cIdTipTra "
-    "WHERE k.iFlagAjuste = 0 AND " KDM_FILTRO_TARJETA " AND " KDM_FILTRO_MOVIMIENTO ") x " KDM_ORDEN_FILAS;
+    "WHERE k.iFlagAjuste = 0{tarjeta:k} AND " KDM_FILTRO_MOVIMIENTO ") x " KDM_ORDEN_FILAS;
 
 // usp_Log_Kardex_valorizado_rep: quantities and values; the true-up rows of
 // negative stock carry value only and keep the value balance exact.
@@ -86,8 +93,7 @@ constexpr const char* kSqlKardexValorizado =
     "ISNULL(ka.nCostoPromedio, 0) AS nCostoPromedio, ISNULL(ka.nValorSaldo, 0) AS nValorSaldo, "
     "a.bFlagDesc, 0 AS nOrden, 0 AS nTipMov, 0 AS nNmtItmMv, 0 AS nIdKardex "
     "FROM ArticuloAlmacen aa " KDM_DESCRIPCIONES "LEFT JOIN Kardex ka ON ka.nIdKardex = " KDM_FILA_ANTERIOR " "
-    "WHERE " KDM_FILTRO_TARJETA " AND (" KDM_TIENE_MOVIMIENTO("")
-    " OR (" KDM_SIN_FILTRO_MOVIMIENTO " AND (ISNULL(ka.nStockSaldo, 0) <> 0 OR ISNULL(ka.nValorSaldo, 0) <> 0))) "
+    "WHERE 1 = 1{tarjeta:aa} AND (" KDM_TIENE_MOVIMIENTO("") "{con saldo}) "
     "UNION ALL "
     "SELECT " KDM_COLUMNAS_TARJETA "k.dtFechaMov, CASE k.nTipMov WHEN 1 THEN 'I' ELSE 'S' END, k.cIdTipTra, "
     "CASE WHEN k.iFlagAjuste = 1 THEN 'AJUSTE DE COSTO' ELSE t.cDscTrans END, k.cCodMovAl, k.nQtdIngreso, "
@@ -97,7 +103,7 @@ constexpr const char* kSqlKardexValorizado =
     "FROM Kardex k INNER JOIN MovAlmacen m ON m.nTipMov = k.nTipMov AND m.cCodMovAl = k.cCodMovAl "
     "INNER JOIN ArticuloAlmacen aa ON aa.cCodArtic = k.cCodArtic AND aa.cCodAlmac = k.cCodAlmac " KDM_DESCRIPCIONES
     "LEFT JOIN TipoTransaccion t ON t.cIdTipTra = k.cIdTipTra "
-    "WHERE " KDM_FILTRO_TARJETA " AND " KDM_FILTRO_MOVIMIENTO ") x " KDM_ORDEN_FILAS;
+    "WHERE 1 = 1{tarjeta:k} AND " KDM_FILTRO_MOVIMIENTO ") x " KDM_ORDEN_FILAS;
 
 // usp_Log_KardexTot_Rep: one article in one warehouse, month by month.
 constexpr const char* kSqlTarjetaTotales =
@@ -135,12 +141,38 @@ Value texto(ProcContext& ctx, size_t i) {
     return Value(s.empty() ? std::string("*") : s);
 }
 
+bool esTodo(const Value& v) { return v.kind() == Value::Kind::Int ? v.asInt() == 3 : v.asText() == "*"; }
+
+std::string reemplazar(std::string texto, const std::string& marca, const std::string& por) {
+    for (size_t k = texto.find(marca); k != std::string::npos; k = texto.find(marca, k + por.size()))
+        texto.replace(k, marca.size(), por);
+    return texto;
+}
+
+// The text with the conditions of the filters given; `saldo` is the opening
+// balance condition used when no movement filter is given.
+std::string conFiltros(const char* sql, const Params& p, const std::string& saldo) {
+    std::string tarjeta, movimiento;
+    for (const Condicion& c : kCondicionesTarjeta)
+        if (!esTodo(p.at(c.parametro))) tarjeta += c.sql;
+    bool sinMovimiento = true;
+    for (const Condicion& c : kCondicionesMovimiento)
+        if (!esTodo(p.at(c.parametro))) {
+            movimiento += c.sql;
+            sinMovimiento = false;
+        }
+    std::string s = reemplazar(sql, "{tarjeta:aa}", reemplazar(tarjeta, "#", "aa"));
+    s = reemplazar(s, "{tarjeta:k}", reemplazar(tarjeta, "#", "k"));
+    s = reemplazar(s, "{movimiento}", movimiento);
+    return reemplazar(s, "{con saldo}", sinMovimiento ? saldo : std::string());
+}
+
 void kardexCantidades(ProcContext& ctx) {
     const Params p = {{"@ini", ctx.arg(0)},          {"@fin", ctx.arg(1)},           {"@alm", texto(ctx, 2)},
                       {"@art", texto(ctx, 3)},       {"@tipo", ctx.arg(4)},          {"@tra", texto(ctx, 5)},
                       {"@prov", texto(ctx, 6)},      {"@usr", texto(ctx, 7)},        {"@lin", texto(ctx, 8)},
                       {"@sub", texto(ctx, 9)},       {"@item", ctx.arg(10)}};
-    ctx.addResultSet(ctx.query(kSqlKardexCantidades, p));
+    ctx.addResultSet(ctx.query(conFiltros(kSqlKardexCantidades, p, " OR ISNULL(ka.nStockSaldo, 0) <> 0"), p));
 }
 
 void kardexValorizado(ProcContext& ctx) {
@@ -149,7 +181,8 @@ void kardexValorizado(ProcContext& ctx) {
     const Params p = {{"@ini", ctx.arg(0)}, {"@fin", fin.rows[0][0]}, {"@lin", texto(ctx, 2)}, {"@art", texto(ctx, 3)},
                       {"@item", ctx.arg(4)}, {"@alm", texto(ctx, 5)}, {"@tipo", ctx.arg(6)}, {"@tra", texto(ctx, 7)},
                       {"@sub", Value("*")},  {"@prov", Value("*")},   {"@usr", Value("*")}};
-    ctx.addResultSet(ctx.query(kSqlKardexValorizado, p));
+    ctx.addResultSet(ctx.query(
+        conFiltros(kSqlKardexValorizado, p, " OR ISNULL(ka.nStockSaldo, 0) <> 0 OR ISNULL(ka.nValorSaldo, 0) <> 0"), p));
 }
 
 const char* const kMeses[] = {"ENERO", "FEBRERO", "MARZO", "ABRIL", "MAYO", "JUNIO", "JULIO", "AGOSTO",

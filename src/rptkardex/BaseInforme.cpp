@@ -11,11 +11,18 @@
 #include "lineas/frmBuscarClientes.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace rptkardex {
@@ -60,6 +67,49 @@ QWidget* BaseInforme::filaArticulo() {
     h->addWidget(cmdBuscarArticulo);
     h->addWidget(txtNombre, 1);
     return w;
+}
+
+void BaseInforme::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (centrada_) return;
+    centrada_ = true;
+    // after the main window has placed and sized its frame
+    QTimer::singleShot(0, this, [this] {
+        auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+        QMdiArea* area = marco ? marco->mdiArea() : nullptr;
+        if (!area) return;
+        QRect g = marco->geometry();
+        g.moveCenter(area->viewport()->rect().center());
+        marco->move(std::max(0, g.left()), std::max(0, g.top()));
+    });
+}
+
+QHBoxLayout* BaseInforme::filaBotones() {
+    auto* h = new QHBoxLayout;
+    h->addWidget(barra, 1);
+    h->addStretch();
+    h->addWidget(cmdGenerar);
+    h->addWidget(cmdSalir);
+    return h;
+}
+
+QGroupBox* BaseInforme::marcoEleccion(const QString& titulo, const QString& todos, const QString& uno,
+                                      QRadioButton*& optTodos, QRadioButton*& optUno, QWidget* control) {
+    auto* marco = new QGroupBox(titulo, this);
+    auto* g = new QGridLayout(marco);
+    auto* grupo = new QButtonGroup(marco);
+    optTodos = new QRadioButton(todos, marco);
+    optUno = new QRadioButton(uno, marco);
+    grupo->addButton(optTodos);
+    grupo->addButton(optUno);
+    optTodos->setChecked(true);
+    control->setParent(marco);
+    g->addWidget(optTodos, 0, 0);
+    g->addWidget(optUno, 1, 0);
+    g->addWidget(control, 1, 1);
+    g->setColumnStretch(1, 1);
+    control->setMinimumWidth(240);
+    return marco;
 }
 
 void BaseInforme::avisar(const QString& texto) {

@@ -10,7 +10,11 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
+class QRadioButton;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
@@ -44,8 +48,16 @@ public:
     QLineEdit* txtCodInterno;   // hidden
 
 protected:
+    // The first show centres the window in the main window's work area.
+    void showEvent(QShowEvent* e) override;
     // The article filter's widgets, made by the base, for the subclass's layout.
     QWidget* filaArticulo();
+    // The progress bar and the two buttons in a row.
+    QHBoxLayout* filaBotones();
+    // A frame with "all" (chosen) over "one:" and its control beside it; the
+    // grid has room for more rows from row 2.
+    QGroupBox* marcoEleccion(const QString& titulo, const QString& todos, const QString& uno, QRadioButton*& optTodos,
+                             QRadioButton*& optUno, QWidget* control);
     // Distinct warehouse descriptions, upper case, first selected.
     void llenarAlmacenes(QComboBox* combo);
     // The code of the warehouse with that description; empty when the lookup fails.
@@ -57,6 +69,9 @@ protected:
     // Opens the search dialog of a kind (1 supplier, 2 client, 3 user, 4 article).
     void buscar(int consulta);
     virtual void recibirOtro(int consulta, const QStringList& columnas);
+
+private:
+    bool centrada_ = false;
 };
 
 }  // namespace rptkardex

@@ -140,6 +140,31 @@ QString AlmacenSaldos(const FiltrosSaldos& f) {
     return f.almacen.elegido && !f.almacen.texto.trimmed().isEmpty() ? f.almacen.texto.trimmed() : t("Todos");
 }
 
+QString DefinicionProductos(ListaProductos lista) {
+    switch (lista) {
+    case ListaProductos::Precios: return t("rptListaPrecios");
+    case ListaProductos::Inventario: return t("rptArticulosInventario");
+    case ListaProductos::Recetas: break;
+    }
+    return t("rptArticulosEnsamblados");
+}
+
+QString ValidarLineaProductos(const Eleccion& linea) {
+    return linea.elegido && linea.codigo.trimmed().isEmpty() ? t("Debe de seleccionar una Familia") : QString();
+}
+
+QString SqlProductos(ListaProductos lista, const Eleccion& linea, const QString& login) {
+    if (lista == ListaProductos::Recetas) return llamada("usp_Log_ArticulosEnsamblado", {q(eleccion(linea)), q(login)});
+    // the price list and the count sheet are of warehouse "01"
+    return llamada(lista == ListaProductos::Precios ? "usp_Log_ArticulosPrecios_Rep" : "usp_Log_ArticulosInventario_Rep",
+                   {q(eleccion(linea)), q(t("01")), q(login)});
+}
+
+QString SeleccionProductos(ListaProductos lista, bool incDescontinuados) {
+    const QString campo = lista == ListaProductos::Recetas ? t("{ado.bDescontinuado}") : t("{ado.bFlagDesc}");
+    return incDescontinuados ? campo + t("=false or ") + campo + t("=true") : campo + t("=false");
+}
+
 QString SqlAlmacenesDistintos() { return t("SELECT Distinct vDscAlmac AS Almacen  FROM Almacen"); }
 QString SqlCodigoAlmacen(const QString& descripcion) {
     return t("SELECT Distinct cCodAlmac AS Alm FROM Almacen where vDscAlmac='") + ComillaSQL(descripcion) + t("'");

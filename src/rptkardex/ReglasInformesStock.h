@@ -82,6 +82,16 @@ QString SqlSaldos(const FiltrosSaldos& f, const QString& usuario);
 // The warehouse shown on the report: the entry's text, or "Todos".
 QString AlmacenSaldos(const FiltrosSaldos& f);
 
+// ---- frmRptListaPrecios (price list, or the inventory-count sheet) and the
+// products-with-recipes dialog ----
+enum class ListaProductos { Precios, Inventario, Recetas };
+// The definition each list goes to.
+QString DefinicionProductos(ListaProductos lista);
+// "Linea:" without a line: "Debe de seleccionar una Familia".
+QString ValidarLineaProductos(const Eleccion& linea);
+QString SqlProductos(ListaProductos lista, const Eleccion& linea, const QString& login);
+QString SeleccionProductos(ListaProductos lista, bool incDescontinuados);
+
 // ---- shared lookups (the line combo and the article by code are the
 // kardex update's: SqlLineasKardex, SqlArticuloPorCodigo) ----
 QString SqlAlmacenesDistintos();

@@ -2,6 +2,7 @@
 
 #include "frmRptKardex.h"
 #include "frmRptKardexTotales.h"
+#include "frmRptListaPrecios.h"
 #include "frmRptSaldos.h"
 
 #include "login/AperturasMenu.h"
@@ -12,4 +13,8 @@ void RegistrarVentanasRptKardex() {
     RegistrarVentana(QStringLiteral("mnuInfKardexValorizado"), [] { return new frmRptKardex(true); });
     RegistrarVentana(QStringLiteral("mnuInfKardexTotales"), [] { return new frmRptKardexTotales; });
     RegistrarVentana(QStringLiteral("mnuInfSaldosFamilia"), [] { return new frmRptSaldos; });
+    RegistrarVentana(QStringLiteral("mnuInfListaPrecios"), [] { return new frmRptListaPrecios(ListaProductos::Precios); });
+    RegistrarVentana(QStringLiteral("mnuInfTomaInventario"),
+                     [] { return new frmRptListaPrecios(ListaProductos::Inventario); });
+    RegistrarVentana(QStringLiteral("mnuInfProdRecetas"), [] { return new frmRptListaPrecios(ListaProductos::Recetas); });
 }

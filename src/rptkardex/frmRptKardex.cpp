@@ -48,7 +48,8 @@ QToolButton* botonBuscar(QWidget* padre) {
     return b;
 }
 
-// A frame of options side by side, the first one chosen.
+// A frame of options side by side, the first one chosen; what follows them
+// (a control or a stretch) is the caller's.
 QGroupBox* marcoOpciones(QWidget* padre, const char* titulo, std::initializer_list<QRadioButton**> opciones,
                          std::initializer_list<const char*> textos) {
     auto* g = new QGroupBox(t(titulo), padre);
@@ -61,7 +62,6 @@ QGroupBox* marcoOpciones(QWidget* padre, const char* titulo, std::initializer_li
         h->addWidget(*o);
     }
     (*opciones.begin())[0]->setChecked(true);
-    h->addStretch();
     return g;
 }
 
@@ -102,6 +102,7 @@ frmRptKardex::frmRptKardex(bool valorizado)
 
     auto* movimiento = marcoOpciones(this, "Filtro Tipo de Movimiento", {&optMovTodos, &optIngresos, &optSalidas},
                                      {"Todos", "Ingresos", "Salidas"});
+    static_cast<QHBoxLayout*>(movimiento->layout())->addStretch();
     auto* transaccion = new QGroupBox(t("Filtro Tipo Transacción"), this);
     cboTipoTransaccion = new widgets::CodeCombo(transaccion);
     (new QHBoxLayout(transaccion))->addWidget(cboTipoTransaccion);
@@ -130,42 +131,31 @@ frmRptKardex::frmRptKardex(bool valorizado)
     gcp->addWidget(txtCodProveedor, 2, 2);
     gcp->addWidget(txtNomProveedor, 2, 3);
 
-    auto* usuario = new QGroupBox(t("Filtro Usuario"), this);
-    auto* gu = new QGridLayout(usuario);
-    auto* grupoU = new QButtonGroup(usuario);
-    optUsrTodos = new QRadioButton(t("Todos"), usuario);
-    optUsuario = new QRadioButton(t("Usuario:"), usuario);
-    grupoU->addButton(optUsrTodos);
-    grupoU->addButton(optUsuario);
-    optUsrTodos->setChecked(true);
-    cmdUsuario = botonBuscar(usuario);
-    txtCodUsuario = soloLectura(usuario, 110);
-    txtNomUsuario = soloLectura(usuario);
-    gu->addWidget(optUsrTodos, 0, 0);
-    gu->addWidget(optUsuario, 1, 0);
-    gu->addWidget(cmdUsuario, 1, 1);
-    gu->addWidget(txtCodUsuario, 1, 2);
-    gu->addWidget(txtNomUsuario, 1, 3);
-
+    cmdUsuario = botonBuscar(this);
+    txtCodUsuario = soloLectura(this, 110);
+    txtNomUsuario = soloLectura(this);
+    auto* filaUsuario = new QWidget(this);
+    auto* hu = new QHBoxLayout(filaUsuario);
+    hu->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : {static_cast<QWidget*>(cmdUsuario), static_cast<QWidget*>(txtCodUsuario)}) hu->addWidget(w);
+    hu->addWidget(txtNomUsuario, 1);
+    auto* usuario = marcoEleccion(t("Filtro Usuario"), t("Todos"), t("Usuario:"), optUsrTodos, optUsuario, filaUsuario);
     auto* linea = marcoOpciones(this, "Filtro Linea", {&optLinTodas, &optLinea}, {"Todas", "Linea:"});
     cboLinea = new widgets::CodeCombo(linea);
-    linea->layout()->addWidget(cboLinea);
+    static_cast<QHBoxLayout*>(linea->layout())->addWidget(cboLinea, 1);
     auto* sublinea = marcoOpciones(this, "Filtro SubLinea", {&optSubTodas, &optSubLinea}, {"Todas", "SubLinea"});
     cboSubLinea = new widgets::CodeCombo(sublinea);
-    sublinea->layout()->addWidget(cboSubLinea);
+    static_cast<QHBoxLayout*>(sublinea->layout())->addWidget(cboSubLinea, 1);
+    cboSubLinea->setMinimumWidth(160);
 
     auto* articulo = marcoOpciones(this, "Filtro Artículo", {&optArtTodos, &optArticulo}, {"Todos", "Artículo:"});
-    articulo->layout()->addWidget(filaArticulo());
+    static_cast<QHBoxLayout*>(articulo->layout())->addWidget(filaArticulo(), 1);
     chkDescontinuados = new QCheckBox(t("Inc. Descontinuados"), articulo);
     articulo->layout()->addWidget(chkDescontinuados);
     auto* item = marcoOpciones(this, "Filtro Tipo de Item", {&optItemTodos, &optEnsamblado, &optEstandar},
                                {"Todos", "Ensamblado", "Estandar"});
+    static_cast<QHBoxLayout*>(item->layout())->addStretch();
 
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(barra, 1);
-    botones->addStretch();
-    botones->addWidget(cmdGenerar);
-    botones->addWidget(cmdSalir);
     auto* todo = new QGridLayout(this);
     todo->addWidget(fechas, 0, 0);
     todo->addWidget(almacen, 0, 1);
@@ -177,7 +167,7 @@ frmRptKardex::frmRptKardex(bool valorizado)
     todo->addWidget(sublinea, 4, 1);
     todo->addWidget(articulo, 5, 0, 1, 2);
     todo->addWidget(item, 6, 0, 1, 2);
-    todo->addLayout(botones, 7, 0, 1, 2);
+    todo->addLayout(filaBotones(), 7, 0, 1, 2);
     if (valorizado) {
         cp->setVisible(false);
         usuario->setVisible(false);

@@ -43,16 +43,11 @@ frmRptKardexTotales::frmRptKardexTotales()
     auto* articulo = new QGroupBox(t("Filtro de Articulo"), this);
     (new QHBoxLayout(articulo))->addWidget(filaArticulo());
 
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(barra, 1);
-    botones->addStretch();
-    botones->addWidget(cmdGenerar);
-    botones->addWidget(cmdSalir);
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(filtros);
     todo->addWidget(almacen);
     todo->addWidget(articulo);
-    todo->addLayout(botones);
+    todo->addLayout(filaBotones());
 
     connect(DTPFechaFin, &QDateEdit::dateChanged, this, [this](const QDate& d) { dtpFechaInicio->setDate(InicioTotales(d)); });
     llenarAlmacenes(cboALmacen);

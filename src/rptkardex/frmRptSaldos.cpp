@@ -53,30 +53,11 @@ void frmRptSaldos::setImpresoraTexto(std::function<void(const QStringList&)> imp
 frmRptSaldos::frmRptSaldos() : BaseInforme(t("frmRptSaldos"), t("Informe de Saldos de Productos X Familia")) {
     auto* nota = new QLabel(t("Solo se consideran los productos con Control de Stock"), this);
     nota->setStyleSheet(QStringLiteral("color: blue"));
-    auto* linea = new QGroupBox(t("Filtro de Linea"), this);
-    auto* gl = new QGridLayout(linea);
-    auto* grupoL = new QButtonGroup(linea);
-    optLinTodas = new QRadioButton(t("Todas las Lineas"), linea);
-    optLinea = new QRadioButton(t("Linea:"), linea);
-    grupoL->addButton(optLinTodas);
-    grupoL->addButton(optLinea);
-    optLinTodas->setChecked(true);
-    lstLinea = new widgets::CodeCombo(linea);
-    gl->addWidget(optLinTodas, 0, 0);
-    gl->addWidget(optLinea, 1, 0);
-    gl->addWidget(lstLinea, 1, 1);
-    auto* almacen = new QGroupBox(t("Filtro de Almacenes"), this);
-    auto* ga = new QGridLayout(almacen);
-    auto* grupoA = new QButtonGroup(almacen);
-    optAlmTodos = new QRadioButton(t("Todos los Almacenes"), almacen);
-    optAlmacen = new QRadioButton(t("Almacen:"), almacen);
-    grupoA->addButton(optAlmTodos);
-    grupoA->addButton(optAlmacen);
-    optAlmTodos->setChecked(true);
-    lstAlmacen = new widgets::CodeCombo(almacen);
-    ga->addWidget(optAlmTodos, 0, 0);
-    ga->addWidget(optAlmacen, 1, 0);
-    ga->addWidget(lstAlmacen, 1, 1);
+    lstLinea = new widgets::CodeCombo(this);
+    auto* linea = marcoEleccion(t("Filtro de Linea"), t("Todas las Lineas"), t("Linea:"), optLinTodas, optLinea, lstLinea);
+    lstAlmacen = new widgets::CodeCombo(this);
+    auto* almacen =
+        marcoEleccion(t("Filtro de Almacenes"), t("Todos los Almacenes"), t("Almacen:"), optAlmTodos, optAlmacen, lstAlmacen);
     auto* fechas = new QGroupBox(t("Filtro de Fechas"), this);
     const QDate hoy = QDate::currentDate();
     dtpFechaInicio = new QDateEdit(hoy.addMonths(-1), fechas);
@@ -93,11 +74,6 @@ frmRptSaldos::frmRptSaldos() : BaseInforme(t("frmRptSaldos"), t("Informe de Sald
     chkDescontinuados = new QCheckBox(t("Inc. Descontinuados"), this);
     chkModoTexto = new QCheckBox(t("Imprimir Modo Texto"), this);
 
-    auto* botones = new QHBoxLayout;
-    botones->addWidget(barra, 1);
-    botones->addStretch();
-    botones->addWidget(cmdGenerar);
-    botones->addWidget(cmdSalir);
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(nota);
     todo->addWidget(linea);
@@ -108,7 +84,7 @@ frmRptSaldos::frmRptSaldos() : BaseInforme(t("frmRptSaldos"), t("Informe de Sald
     checks->addWidget(chkModoTexto);
     checks->addStretch();
     todo->addLayout(checks);
-    todo->addLayout(botones);
+    todo->addLayout(filaBotones());
     txtCodigo->setVisible(false);
     cmdBuscarArticulo->setVisible(false);
     txtNombre->setVisible(false);

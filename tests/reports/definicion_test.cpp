@@ -80,6 +80,10 @@ TEST(Definicion, UnknownFieldsAreNamed) {
 TEST(Definicion, BuiltInDefinitionsMatchTheirRows) {
     struct Fila { const char* reporte; QStringList columnas; };
     const Fila filas[] = {
+        {"rptArticulosEnsamblados", {"cCodLinea", "vDscLinea", "cCodArtic", "cCodCatal", "vDscartic", "UM", "nItmEnsanb",
+                                     "cCodCatalComp", "vDscComponente", "nQtdReque", "UMComponente", "bDescontinuado"}},
+        {"rptArticulosInventario", {"cCodLinea", "vDscLinea", "cCodCatal", "vDscartic", "UM", "vUbicaFis", "nStockAl",
+                                    "bFlagDesc"}},
         {"rptKardexNew2", {"cCodLinea", "vDscLinea", "cCodArtic", "cCodCatal", "vDscartic", "UM", "dtFechaMov", "TipMov",
                            "cDscTrans", "cCodMovAl", "nIngreso", "nSalida", "nSaldo", "Descont"}},
         {"rptKardexTotal", {"cCodArtic", "cCodCatal", "vDscartic", "UM", "vDscAlmac", "vMes", "nSaldoInicial", "nIngresos",
@@ -88,6 +92,8 @@ TEST(Definicion, BuiltInDefinitionsMatchTheirRows) {
                                  "dtFechaMov", "TipMov", "cDscTrans", "cCodMovAl", "nCantIngreso", "nCantSalida",
                                  "nCostoUnit", "nValorIngreso", "nValorSalida", "nStockSaldo", "nCostoPromedio",
                                  "nValorSaldo", "bFlagDesc"}},
+        {"rptListaPrecios", {"cCodLinea", "vDscLinea", "vCodSubLn", "vDscSubLn", "cCodCatal", "vDscartic", "UM", "cMoneda",
+                             "nPrecioVta", "nStockAl", "bFlagDesc"}},
         {"rptSaldos", {"cCodLinea", "vDscLinea", "cCodidart", "descarticulo", "unidmed", "saldoanterior", "entradas", "salidas"}},
         {"rptINF_VTS_CAJA", {"codcaja", "cTipoDoc", "vDscDocmt", "nroDoc", "fecha", "cClieCode", "cUsuario", "Neto", "IGV",
                              "Descuento", "Total", "Usuario"}},

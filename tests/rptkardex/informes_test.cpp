@@ -10,6 +10,7 @@
 #include "rptkardex/ReglasInformesStock.h"
 #include "rptkardex/frmRptKardex.h"
 #include "rptkardex/frmRptKardexTotales.h"
+#include "rptkardex/frmRptListaPrecios.h"
 #include "rptkardex/frmRptSaldos.h"
 #include "support/corpus_reader.h"
 #include "support/demo_folder.h"
@@ -21,6 +22,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,6 +94,11 @@ TEST_F(Demo, DefinitionFieldsAreColumnsOfTheirProcedure) {
          "{ado.bFlagDesc} = False"},
         {"rptKardexTotal", "usp_Log_KardexTot_Rep '" + desde() + "', '" + hasta() + "', '000001', '" + art + "', '01'", ""},
         {"rptSaldos", "usp_Log_Saldos '" + desde() + "', '" + hasta() + "', '*', '000001', 1, 0, '*'", ""},
+        {"rptListaPrecios", SqlProductos(ListaProductos::Precios, {}, "ADMIN"), SeleccionProductos(ListaProductos::Precios, true)},
+        {"rptArticulosInventario", SqlProductos(ListaProductos::Inventario, {}, "ADMIN"),
+         SeleccionProductos(ListaProductos::Inventario, false)},
+        {"rptArticulosEnsamblados", SqlProductos(ListaProductos::Recetas, {}, "ADMIN"),
+         SeleccionProductos(ListaProductos::Recetas, false)},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.reporte);
@@ -107,13 +115,15 @@ TEST_F(Demo, CorpusCallsRun) {
     int corridas = 0;
     for (const auto& e : kdmtest::readCorpus(KDM_SHARED_DIR "/sql-corpus/statements.sql")) {
         const QString sql = QString::fromStdString(e.sql);
-        if (!sql.contains(QRegularExpression("^(usp_log_kardex_rep2|usp_Log_Kardex_valorizado_rep|usp_Log_KardexTot_Rep|usp_Log_Saldos) ")))
+        if (!sql.contains(QRegularExpression("^(usp_log_kardex_rep2|usp_Log_Kardex_valorizado_rep|usp_Log_KardexTot_Rep|usp_Log_Saldos|"
+                                                       "usp_Log_ArticulosPrecios_Rep|usp_Log_ArticulosInventario_Rep|"
+                                                       "usp_Log_ArticulosEnsamblado) ")))
             continue;
         SCOPED_TRACE(e.id);
         EXPECT_NO_THROW(filas(sql));
         ++corridas;
     }
-    EXPECT_EQ(corridas, 7);
+    EXPECT_EQ(corridas, 13);
 }
 
 // The valued kardex of every card of warehouse 01 up to today closes at the
@@ -257,6 +267,60 @@ TEST_F(Demo, BalancesDialogPrintsTextOrReport) {
     w.Generar();
     ASSERT_NE(vista(), nullptr);
     EXPECT_TRUE(vista()->reporte().textos(1).contains("Almacén: " + w.lstAlmacen->currentText()));
+}
+
+// The product lists: a line must be chosen under "Linea:"; discontinued
+// articles stay out unless ticked; each list goes to its own definition.
+TEST_F(Demo, ProductListsReport) {
+    SeamRecorder seams;
+    frmRptListaPrecios w(ListaProductos::Precios);
+    EXPECT_FALSE(w.cboLinea->isEnabled());
+    w.optLinea->setChecked(true);
+    EXPECT_TRUE(w.cboLinea->isEnabled());
+    seams.answer(MsgAnswer::Ok);
+    w.Generar();
+    ASSERT_EQ(seams.texts(), QStringList{"Debe de seleccionar una Familia"});
+    w.optTodas->setChecked(true);
+    EXPECT_EQ(w.cboLinea->currentIndex(), -1);
+    // two articles for sale discontinued for this test
+    const QString marcar = "UPDATE Articulo SET bFlagDesc = %1 WHERE cCodArtic IN (SELECT TOP 2 cCodArtic FROM Articulo "
+                           "WHERE bFlagVenta = 1 AND cCodLinea <> '000' ORDER BY cCodArtic)";
+    gcnBD.Execute(marcar.arg(1));
+    const db::Recordset todas = filas(SqlProductos(ListaProductos::Precios, {}, "ADMIN"));
+    int descontinuados = 0;
+    for (int k = 0; k < todas.RecordCount(); ++k) descontinuados += todas.valueAt(k, todas.fieldIndex("bFlagDesc")).toBool();
+    ASSERT_EQ(descontinuados, 2);
+    w.Generar();
+    ASSERT_NE(vista(), nullptr);
+    EXPECT_EQ(vista()->windowTitle(), "rptListaPrecios");
+    EXPECT_EQ(int(vista()->reporte().filasVisibles().size()), todas.RecordCount() - descontinuados);
+    delete vista();
+    w.chkDescontinuados->setChecked(true);
+    w.Generar();
+    ASSERT_NE(vista(), nullptr);
+    EXPECT_EQ(int(vista()->reporte().filasVisibles().size()), todas.RecordCount());
+    delete vista();
+    gcnBD.Execute(marcar.arg(0));
+
+    for (ListaProductos l : {ListaProductos::Inventario, ListaProductos::Recetas}) {
+        frmRptListaPrecios otra(l);
+        otra.Generar();
+        ASSERT_NE(vista(), nullptr);
+        EXPECT_EQ(vista()->windowTitle(), DefinicionProductos(l));
+        delete vista();
+    }
+}
+
+// A report dialog opens centred in the main window's work area.
+TEST_F(Demo, DialogOpensCentred) {
+    QMdiArea area;
+    area.resize(1400, 1000);
+    area.show();
+    QMdiSubWindow* marco = area.addSubWindow(new frmRptSaldos);
+    marco->show();
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();
+    const QPoint centro = marco->geometry().center(), esperado = area.viewport()->rect().center();
+    EXPECT_LE((centro - esperado).manhattanLength(), 2) << centro.x() << "," << centro.y();
 }
 
 // A valued kardex of two cards in PDF, read back as text.

@@ -208,6 +208,27 @@ TEST(Parametros, TenValuesInOrder) {
     for (int i = 0; i < esperado2.size(); ++i) EXPECT_EQ(elegidos[i].toString(), esperado2[i]) << i;
 }
 
+TEST(Productos, CallsFormulasAndCheck) {
+    const Eleccion todas, linea{true, "01", "ABARROTES"};
+    EXPECT_EQ(SqlProductos(ListaProductos::Precios, todas, "JPEREZ"), corpus("q374"));
+    EXPECT_EQ(SqlProductos(ListaProductos::Precios, linea, "JPEREZ"), corpus("q375"));
+    EXPECT_EQ(SqlProductos(ListaProductos::Inventario, todas, "JPEREZ"), corpus("q376"));
+    EXPECT_EQ(SqlProductos(ListaProductos::Inventario, linea, "JPEREZ"), corpus("q377"));
+    EXPECT_EQ(SqlProductos(ListaProductos::Recetas, todas, "JPEREZ"), corpus("q379"));
+    EXPECT_EQ(SqlProductos(ListaProductos::Recetas, linea, "JPEREZ"), corpus("q380"));
+    EXPECT_EQ(SeleccionProductos(ListaProductos::Precios, false), "{ado.bFlagDesc}=false");
+    EXPECT_EQ(SeleccionProductos(ListaProductos::Inventario, true), "{ado.bFlagDesc}=false or {ado.bFlagDesc}=true");
+    EXPECT_EQ(SeleccionProductos(ListaProductos::Recetas, false), "{ado.bDescontinuado}=false");
+    EXPECT_EQ(SeleccionProductos(ListaProductos::Recetas, true),
+              "{ado.bDescontinuado}=false or {ado.bDescontinuado}=true");
+    EXPECT_EQ(DefinicionProductos(ListaProductos::Precios), "rptListaPrecios");
+    EXPECT_EQ(DefinicionProductos(ListaProductos::Inventario), "rptArticulosInventario");
+    EXPECT_EQ(DefinicionProductos(ListaProductos::Recetas), "rptArticulosEnsamblados");
+    EXPECT_EQ(ValidarLineaProductos({true, "", ""}), "Debe de seleccionar una Familia");
+    EXPECT_EQ(ValidarLineaProductos(linea), "");
+    EXPECT_EQ(ValidarLineaProductos(todas), "");
+}
+
 TEST(Totales, StartIsElevenMonthsBeforeTheEnd) {
     EXPECT_EQ(InicioTotales(QDate(2026, 3, 31)), QDate(2025, 4, 30));
     EXPECT_EQ(InicioTotales(QDate(2026, 11, 1)), QDate(2025, 12, 1));
