@@ -6,11 +6,14 @@
 #include "core/globals.h"
 #include "reports/Definicion.h"
 #include "rptventas/ReglasVentas.h"
+#include "rptventas/VentanasRptVentas.h"
 #include "rptventas/frmRptVentas.h"
+#include "login/AperturasMenu.h"
 #include "support/corpus_reader.h"
 #include "support/demo_folder.h"
 #include "support/seam_recorder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -206,4 +209,29 @@ TEST_F(Demo, ClientByCardChoosesTheirSales) {
     EXPECT_TRUE(Validar(Miembro::VentasCliente, w.filtros()).mensaje.isEmpty());
     EXPECT_EQ(filas(SqlInforme(Miembro::VentasCliente, w.filtros(), "JPEREZ")).RecordCount(), 0);
     clsDBAdmin::CerrarBD(gcnCliente);
+}
+
+// The two menu entries of the cash-box dialog share one window and set its
+// mode each time; another entry opens its own dialog once.
+TEST_F(Demo, MenuEntriesShareTheCashBoxDialog) {
+    RegistrarVentanasRptVentas();
+    const auto contar = [](const char* nombre) {
+        int n = 0;
+        for (QWidget* w : QApplication::allWidgets()) n += w->objectName() == QLatin1String(nombre);
+        return n;
+    };
+    AccionRegistrada("mnuInfDsctoVentas")(nullptr);
+    AccionRegistrada("mnuInfVtaCaja")(nullptr);
+    AccionRegistrada("mnuInfFacturacion")(nullptr);
+    AccionRegistrada("mnuInfFacturacion")(nullptr);
+    EXPECT_EQ(contar("frmRptVentasXCaja"), 1);
+    EXPECT_EQ(contar("frmRptFacturacion"), 1);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmRptVentas*>(w)) {
+            if (f->objectName() == QLatin1String("frmRptVentasXCaja")) {
+                EXPECT_EQ(f->windowTitle(), "Informe de Ventas X Caja");
+                EXPECT_EQ(f->miembro(), Miembro::VentasCaja);
+            }
+            delete f;
+        }
 }
