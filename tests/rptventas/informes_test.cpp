@@ -5,6 +5,8 @@
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
 #include "reports/Definicion.h"
+#include "reports/Reporte.h"
+#include "reports/frmManReporte.h"
 #include "rptventas/ReglasVentas.h"
 #include "rptventas/VentanasRptVentas.h"
 #include "rptventas/frmRptVentas.h"
@@ -15,6 +17,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -234,4 +239,35 @@ TEST_F(Demo, MenuEntriesShareTheCashBoxDialog) {
             }
             delete f;
         }
+}
+
+// Every dialog, left on "all", previews its report of October 2026 under the
+// member's title, with its orientation.
+TEST_F(Demo, EveryDialogPreviewsItsReport) {
+    SeamRecorder sr;
+    for (const DefinicionMiembro& d : Miembros()) {
+        SCOPED_TRACE(d.definicion);
+        frmRptVentas w(d.miembro);
+        if (w.cboAnio) {
+            w.cboAnio->setCurrentText(QStringLiteral("2026"));
+            w.optSemestre2->setChecked(true);
+        } else {
+            w.dtpInicio->setDate(QDate(2026, 10, 1));
+            w.dtpFin->setDate(QDate(2026, 10, 31));
+        }
+        w.Generar();
+        reports::frmManReporte* vista = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<reports::frmManReporte*>(t)) vista = v;
+        ASSERT_NE(vista, nullptr);
+        EXPECT_EQ(vista->windowTitle(), QString::fromUtf8(d.titulo));
+        EXPECT_EQ(vista->reporte().datos().orientacion,
+                  d.orientacion == 2 ? reports::Orientacion::Horizontal : reports::Orientacion::Vertical);
+        // the buttons are back and the bar is put away
+        EXPECT_FALSE(w.cmdGenerar->isHidden());
+        EXPECT_FALSE(w.cmdSalir->isHidden());
+        EXPECT_TRUE(w.barra->isHidden());
+        delete vista;
+    }
+    EXPECT_TRUE(sr.shown.empty());
 }
