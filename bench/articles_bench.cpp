@@ -62,6 +62,8 @@ const Caso kCasos[] = {
     {"descripcion desc p1000",
      "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'vDscartic  Desc , cCodCatal'", 1000, "",
      "a.bFlagDesc = 0", "a.vDscartic DESC, a.cCodCatal, a.cCodArtic"},
+    {"catalogo desc p1000", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal  Desc , vDscartic'",
+     1000, "", "a.bFlagDesc = 0", "a.cCodCatal DESC, a.vDscartic, a.cCodArtic"},
     {"texto ARROZ p1", "'', 'ARROZ', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 1, "",
      "a.bFlagDesc = 0 AND a.vDscartic LIKE '%ARROZ%'", "a.cCodCatal, a.cCodArtic"},
     {"linea y sublinea p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', 'ABARROTES', 'ARROCES', 'Linea ,cCodCatal'",

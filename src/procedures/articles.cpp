@@ -9,6 +9,7 @@
 #include "values/convert.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -199,10 +200,6 @@ constexpr const char* kSqlUnionSubLinea = "LEFT JOIN SubLinea s ON s.vCodSubLn =
 constexpr const char* kSqlUnionMarca = "LEFT JOIN Marca m ON m.cIdtmarca = a.cIdtmarca ";
 constexpr const char* kSqlUnionUMVta = "LEFT JOIN UnidadMedida uv ON uv.cUndmedid = a.cUndSalida ";
 constexpr const char* kSqlUnionUMCom = "LEFT JOIN UnidadMedida uc ON uc.cUndmedid = a.cUndCompr ";
-// Sorting by stock: the sums of every article at once, then one join.
-constexpr const char* kSqlUnionStock =
-    "LEFT JOIN (SELECT x.cCodArtic, sum(x.nStockAl) AS nStock FROM ArticuloAlmacen x GROUP BY x.cCodArtic) st "
-    "ON st.cCodArtic = a.cCodArtic ";
 
 // ---------------------------------------------------------------------------
 // Small helpers.
@@ -664,7 +661,8 @@ constexpr ClaveOrden kClavesOrden[] = {
     {"cCodLinea", "a.cCodLinea", nullptr},
     {"SubLinea", "s.vDscSubLn", kSqlUnionSubLinea},
     {"vCodSubLn", "a.vCodSubLn", nullptr},
-    {"Stock", "isnull(st.nStock, 0)", kSqlUnionStock},
+    // each article's sum from the index on (cCodArtic, nStockAl), not a grouped join
+    {"Stock", "isnull((SELECT sum(x.nStockAl) FROM ArticuloAlmacen x WHERE x.cCodArtic = a.cCodArtic), 0)", nullptr},
     {"bSwActivo", "a.bSwActivo", nullptr},
     {"bSwInvent", "a.bSwInvent", nullptr},
     {"bSwEnsamb", "a.bSwEnsamb", nullptr},
@@ -681,6 +679,47 @@ bool mismoNombre(std::string_view a, std::string_view b) {
            });
 }
 
+// The orders the list's indexes keep (read forwards, or backwards with every
+// direction turned). An order that starts like one of them ends like it, so
+// the rows come from the index as they are, without sorting what lies before
+// the page; any order ends with the internal code, one order page after page.
+struct ClaveIndice {
+    const char* expresion;
+    bool desc;
+};
+using OrdenIndice = std::array<ClaveIndice, 3>;
+constexpr OrdenIndice kOrdenesIndice[] = {
+    {{{"a.cCodCatal", false}, {"a.vDscartic", false}, {"a.cCodArtic", false}}},
+    {{{"a.vDscartic", false}, {"a.cCodCatal", false}, {"a.cCodArtic", false}}},
+    {{{"a.cCodCatal", true}, {"a.vDscartic", false}, {"a.cCodArtic", false}}},
+    {{{"a.vDscartic", true}, {"a.cCodCatal", false}, {"a.cCodArtic", false}}},
+};
+
+// The keys that complete `claves` as an index keeps them (when the rows are
+// read from the list's indexes), or only the internal code.
+std::vector<ClaveIndice> completarOrden(const std::vector<ClaveIndice>& claves, bool deIndice) {
+    auto igual = [](const ClaveIndice& x, const ClaveIndice& y) {
+        return std::string_view(x.expresion) == y.expresion && x.desc == y.desc;
+    };
+    for (const OrdenIndice& indice : kOrdenesIndice) {
+        if (!deIndice) break;
+        for (const bool vuelta : {false, true}) {
+            if (claves.size() > indice.size()) continue;
+            bool prefijo = true;
+            for (size_t i = 0; i < claves.size() && prefijo; ++i)
+                prefijo = igual(claves[i], {indice[i].expresion, indice[i].desc != vuelta});
+            if (!prefijo) continue;
+            std::vector<ClaveIndice> resto;
+            for (size_t i = claves.size(); i < indice.size(); ++i)
+                resto.push_back({indice[i].expresion, indice[i].desc != vuelta});
+            return resto;
+        }
+    }
+    for (const ClaveIndice& c : claves)
+        if (std::string_view(c.expresion) == "a.cCodArtic") return {};
+    return {{"a.cCodArtic", false}};
+}
+
 struct Orden {
     std::string sql;                 // ORDER BY list
     std::string inverso;             // the same list with every direction turned: the rows from the end
@@ -688,9 +727,9 @@ struct Orden {
     bool deIndice = false;           // starts with a key the list's indexes keep in order
 };
 
-Orden leerOrden(const std::string& texto) {
+Orden leerOrden(const std::string& texto, bool completarDeIndice) {
     Orden o;
-    bool conCodigo = false;
+    std::vector<ClaveIndice> claves;
     size_t inicio = 0;
     std::string t = std::string(trimBlanks(texto));
     if (t.empty()) t = "cCodCatal";
@@ -716,20 +755,20 @@ Orden leerOrden(const std::string& texto) {
         else if (palabras.size() == 2 && !mismoNombre(palabras[1], "asc")) clave = nullptr;
         if (!clave || palabras.size() > 2) rechazar("Orden de la lista de artículos no válido: '" + item + "'.");
         if (clave->union_) o.uniones.insert(clave->union_);
-        if (o.sql.empty())
+        if (claves.empty())
             o.deIndice = std::string_view(clave->nombre) == "cCodCatal" || std::string_view(clave->nombre) == "vDscartic";
-        conCodigo = conCodigo || std::string_view(clave->nombre) == "cCodArtic";
-        o.inverso += std::string(o.sql.empty() ? "" : ", ") + clave->expresion + (desc ? "" : " DESC");
-        o.sql += std::string(o.sql.empty() ? "" : ", ") + clave->expresion + (desc ? " DESC" : "");
+        claves.push_back({clave->expresion, desc});
     }
-    if (!conCodigo) {   // one order for equal keys, page after page
-        o.sql += ", a.cCodArtic";
-        o.inverso += ", a.cCodArtic DESC";
+    for (const ClaveIndice& c : completarOrden(claves, completarDeIndice)) claves.push_back(c);
+    for (const ClaveIndice& c : claves) {
+        o.inverso += std::string(o.sql.empty() ? "" : ", ") + c.expresion + (c.desc ? "" : " DESC");
+        o.sql += std::string(o.sql.empty() ? "" : ", ") + c.expresion + (c.desc ? " DESC" : "");
     }
     return o;
 }
 
 struct Filtro {
+    bool deIndice = false;    // the rows are read in the order of the list's indexes
     std::string where;        // for the rows, in the list's order
     std::string whereConteo;  // the same rows, for their count
     Params params;
@@ -788,6 +827,14 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         const auto letras = std::count_if(catalogo.begin(), catalogo.end(), [](char c) { return (c & 0xC0) != 0x80; });
         y("left(a.cCodCatal, " + std::to_string(letras) + ") = @cCodCatal");
         f.params["@cCodCatal"] = Value(catalogo);
+        // An ASCII start is matched only by codes that begin with those ASCII
+        // letters (in any case), which the collation keeps between the typed
+        // text and the text followed by the last character: the index seeks there.
+        if (std::all_of(catalogo.begin(), catalogo.end(), [](char c) { return (c & 0x80) == 0; })) {
+            y("a.cCodCatal >= @cCatalDesde AND a.cCodCatal < @cCatalHasta");
+            f.params["@cCatalDesde"] = Value(catalogo);
+            f.params["@cCatalHasta"] = Value(catalogo + "\xF4\x8F\xBF\xBF");   // U+10FFFF
+        }
     }
     const std::string linea = recortado(ctx.arg(11));
     if (!linea.empty()) {
@@ -817,7 +864,8 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
                  (*descontinuado ? " = 1" : " = 0");
         return w.empty() ? w : w + " ";
     };
-    f.where = where(!filtrosPesados && ordenDeIndice);
+    f.deIndice = !filtrosPesados && ordenDeIndice;
+    f.where = where(f.deIndice);
     f.whereConteo = where(!filtrosPesados);
     return f;
 }
@@ -825,8 +873,7 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
 // The joins in a fixed order, each once.
 std::string uniones(const std::set<const char*>& usadas) {
     std::string sql;
-    for (const char* u : {kSqlUnionLinea, kSqlUnionSubLinea, kSqlUnionMarca, kSqlUnionUMVta, kSqlUnionUMCom,
-                          kSqlUnionStock})
+    for (const char* u : {kSqlUnionLinea, kSqlUnionSubLinea, kSqlUnionMarca, kSqlUnionUMVta, kSqlUnionUMCom})
         if (usadas.count(u)) sql += u;
     return sql;
 }
@@ -841,12 +888,12 @@ std::string todasLasUniones() {
 // with the joins the filters and the sort need, then only those rows are read
 // in full.
 void listaArticulos(ProcContext& ctx) {
-    const Orden orden = leerOrden(ctx.arg(13).asText());
-    const Filtro filtro = leerFiltros(ctx, orden.deIndice);
+    const Filtro filtro = leerFiltros(ctx, leerOrden(ctx.arg(13).asText(), false).deIndice);
+    const Orden orden = leerOrden(ctx.arg(13).asText(), filtro.deIndice);
     if (ctx.arg(14).isNull()) {
-        ctx.addResultSet(ctx.query(std::string(kSqlListaColumnas) + kSqlListaDesde + todasLasUniones() +
-                                       (orden.uniones.count(kSqlUnionStock) ? kSqlUnionStock : "") + filtro.where + " ORDER BY " + orden.sql,
-                                   filtro.params));
+        ctx.addResultSet(ctx.query(
+            std::string(kSqlListaColumnas) + kSqlListaDesde + todasLasUniones() + filtro.where + " ORDER BY " + orden.sql,
+            filtro.params));
         return;
     }
     const int64_t pagina = std::max<int64_t>(1, ctx.arg(14).asInt());
@@ -854,24 +901,22 @@ void listaArticulos(ProcContext& ctx) {
     const std::string desde = std::string(kSqlListaDesde) + uniones(orden.uniones) + filtro.where;
     const int64_t total =
         contar(ctx, (std::string("SELECT count(*) ") + kSqlListaDesde + filtro.whereConteo).c_str(), filtro.params);
-    // The keys of the page: read from the start, or from the end in the turned
-    // order when the page lies in the second half, so the last page is as
-    // quick as the first.
+    // The keys of the page, skipped to inside the query: counted from the
+    // start, or from the end in the turned order when the page lies in the
+    // second half, so the last page is as quick as the first.
     const int64_t desdeFila = (pagina - 1) * filas, hastaFila = std::min(total, desdeFila + filas);
     std::vector<std::string> codigos;
     if (desdeFila < total) {
         const bool alReves = desdeFila > total - hastaFila;
         Params p = filtro.params;
-        p["@nHasta"] = Value(alReves ? total - desdeFila : hastaFila);
-        ResultSet claves = ctx.query(
-            "SELECT TOP (@nHasta) a.cCodArtic " + desde + " ORDER BY " + (alReves ? orden.inverso : orden.sql), p);
-        const int64_t leidas = int64_t(claves.rows.size());
-        if (alReves) {
-            for (int64_t i = std::min(leidas, total - desdeFila) - 1; i >= total - hastaFila && i >= 0; --i)
-                codigos.push_back(claves.rows[size_t(i)][0].asText());
-        } else {
-            for (int64_t i = desdeFila; i < leidas; ++i) codigos.push_back(claves.rows[size_t(i)][0].asText());
-        }
+        p["@nSaltar"] = Value(alReves ? total - hastaFila : desdeFila);
+        p["@nFilas"] = Value(hastaFila - desdeFila);
+        ResultSet claves = ctx.query("SELECT a.cCodArtic " + desde + " ORDER BY " +
+                                         (alReves ? orden.inverso : orden.sql) +
+                                         " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                     p);
+        for (const auto& fila : claves.rows) codigos.push_back(fila[0].asText());
+        if (alReves) std::reverse(codigos.begin(), codigos.end());
     }
     ResultSet salida;
     if (!codigos.empty()) {

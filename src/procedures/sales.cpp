@@ -77,11 +77,15 @@ constexpr const char* kSqlLineaSinCantidad =
     "WHERE d.dFechaDoc >= @d AND d.dFechaDoc < @d1 AND h.bSwAnulado = 0 AND d.nCantidad <= 0 "
     "ORDER BY h.nIdCuenta, d.nItem";
 // The day's sold quantities per warehouse, kind of document, article and unit.
+// The smallest quantity and whether the article exists tell, in the same read,
+// whether the lines that break a rule must be looked for.
 constexpr const char* kSqlVentasDelDia =
-    "SELECT h.cCodAlmac, h.bSwCortesia, d.cCodArtic, d.cUndMed, sum(d.nCantidad) FROM cuentacteD d "
-    "INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
+    "SELECT g.cCodAlmac, g.bSwCortesia, g.cCodArtic, g.cUndMed, g.q, g.minimo, "
+    "(SELECT count(*) FROM Articulo a WHERE a.cCodArtic = g.cCodArtic) FROM ("
+    "SELECT h.cCodAlmac, h.bSwCortesia, d.cCodArtic, d.cUndMed, sum(d.nCantidad) AS q, min(d.nCantidad) AS minimo "
+    "FROM cuentacteD d INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
     "WHERE d.dFechaDoc >= @d AND d.dFechaDoc < @d1 AND h.bSwAnulado = 0 "
-    "GROUP BY h.cCodAlmac, h.bSwCortesia, d.cCodArtic, d.cUndMed";
+    "GROUP BY h.cCodAlmac, h.bSwCortesia, d.cCodArtic, d.cUndMed) g";
 constexpr const char* kSqlImportesDelDia =
     "SELECT cCodAlmac, sum(nImpTotal), sum(nImpIGV), sum(nImpNeto) FROM cuentacte "
     "WHERE dFechaDoc >= @d AND dFechaDoc < @d1 AND bSwAnulado = 0 AND bSwCortesia = 0 GROUP BY cCodAlmac";
@@ -319,16 +323,22 @@ void registrarDia(ProcContext& ctx, Recetas& recetas, kardex::Posteo& posteo, Di
     const Params pd = paramsDia(dia);
     const DateTime fechaSalida = fechaDe(dia, 23, 59);
     kardex::exigirPeriodoAbierto(ctx, fechaSalida);
-    if (ResultSet rs = ctx.query(kSqlLineaSinArticulo, pd); !rs.rows.empty())
+    const ResultSet ventas = ctx.query(kSqlVentasDelDia, pd);
+    bool sinArticulo = false, sinCantidad = false;
+    for (const auto& f : ventas.rows) {
+        sinArticulo = sinArticulo || f[6].asInt() == 0;
+        sinCantidad = sinCantidad || decimal(f[5], kEscalaCantidad).sign() <= 0;
+    }
+    if (ResultSet rs = sinArticulo ? ctx.query(kSqlLineaSinArticulo, pd) : ResultSet{}; !rs.rows.empty())
         rechazar("El artículo '" + recortado(rs.rows[0][3]) + "' de la línea " + rs.rows[0][2].asText() +
                  " del documento " + documento(rs.rows[0]) + " del " + textoDia(dia) + " no existe.");
-    if (ResultSet rs = ctx.query(kSqlLineaSinCantidad, pd); !rs.rows.empty())
+    if (ResultSet rs = sinCantidad ? ctx.query(kSqlLineaSinCantidad, pd) : ResultSet{}; !rs.rows.empty())
         rechazar("La cantidad de la línea " + rs.rows[0][2].asText() + " del documento " + documento(rs.rows[0]) +
                  " del " + textoDia(dia) + " (artículo " + recortado(rs.rows[0][3]) + ") debe ser mayor que cero.");
 
     // (warehouse, transaction) -> (article, stock unit) -> quantity
     std::map<std::pair<std::string, std::string>, std::map<std::pair<std::string, std::string>, Decimal>> salidas;
-    for (const auto& f : ctx.query(kSqlVentasDelDia, pd).rows) {
+    for (const auto& f : ventas.rows) {
         const std::string almacen = recortado(f[0]);
         if (!almacenes.count(almacen)) continue;
         const bool cortesia = !f[1].isNull() && f[1].asBool();

@@ -53,6 +53,17 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
              createIndexOnce(s, "CREATE INDEX IX_Articulo_ListaLinea ON Articulo "
                                 "(cCodLinea, vCodSubLn, bFlagDesc, cCodCatal, cCodArtic)");
          }},
+        // The article list sorted by stock sums each article's warehouse
+        // stocks from the first index, without reading the warehouse rows; its
+        // sorts by a descending catalogue code or description, then ascending
+        // keys, read their pages in the order of the other two.
+        {5, [](Session& s) {
+             createIndexOnce(s, "CREATE INDEX IX_ArticuloAlmacen_Stock ON ArticuloAlmacen (cCodArtic, nStockAl)");
+             createIndexOnce(s, "CREATE INDEX IX_Articulo_ListaCatalogoDesc ON Articulo "
+                                "(bFlagDesc, cCodCatal DESC, vDscartic, cCodArtic)");
+             createIndexOnce(s, "CREATE INDEX IX_Articulo_ListaDescripcionDesc ON Articulo "
+                                "(bFlagDesc, vDscartic DESC, cCodCatal, cCodArtic)");
+         }},
         // Point-of-sale sales: header discount, lines, Z closings; once, even
         // on a folder whose version was set back by hand.
         {6, [](Session& s) {

@@ -85,8 +85,72 @@ void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // ---- text ----
 
+// ---- text searches on the bytes ----
+// No character outside ASCII folds to an ASCII one under the collation, so an
+// ASCII text looked for can only meet ASCII characters: the search runs on the
+// UTF-8 bytes as they are, without decoding or allocating, and positions count
+// the characters (lead bytes) passed.
+
+bool isAscii(std::string_view s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
+
+bool leadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// Byte just after the character that starts at i.
+size_t nextChar(std::string_view s, size_t i) {
+    ++i;
+    while (i < s.size() && !leadByte(s[i])) ++i;
+    return i;
+}
+
+// Byte where an ASCII text first occurs in s at or after byte `from`, ignoring case.
+size_t findAscii(std::string_view s, std::string_view find, size_t from) {
+    if (find.empty() || find.size() > s.size()) return std::string_view::npos;
+    const char first = foldAscii(find[0]);
+    for (size_t i = from; i + find.size() <= s.size(); ++i) {
+        if (foldAscii(s[i]) != first) continue;
+        size_t k = 1;
+        while (k < find.size() && foldAscii(s[i + k]) == foldAscii(find[k])) ++k;
+        if (k == find.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
+// LIKE for an ASCII pattern of literal characters, % and _ (no sets, no
+// escape), on any UTF-8 value; the same walk as likeMatch, a character at a time.
+bool likeAscii(std::string_view s, std::string_view pat) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);  // trailing blanks of the value
+    size_t si = 0, pi = 0, starP = std::string_view::npos, starS = 0;
+    while (si < s.size()) {
+        if (pi < pat.size() && pat[pi] == '%') {
+            starP = pi++;
+            starS = si;
+        } else if (pi < pat.size() && (pat[pi] == '_' || foldAscii(pat[pi]) == foldAscii(s[si]))) {
+            si = pat[pi] == '_' ? nextChar(s, si) : si + 1;
+            ++pi;
+        } else if (starP != std::string_view::npos) {
+            pi = starP + 1;
+            si = starS = nextChar(s, starS);
+        } else {
+            return false;
+        }
+    }
+    while (pi < pat.size() && pat[pi] == '%') ++pi;
+    return pi == pat.size();
+}
+
+bool plainAsciiPattern(std::string_view pat) { return isAscii(pat) && pat.find('[') == std::string_view::npos; }
+
 void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 2)) return sqlite3_result_null(ctx);
+    const bool conEscape = argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL;
+    if (!conEscape && plainAsciiPattern(text(argv[1])))
+        return sqlite3_result_int(ctx, likeAscii(text(argv[0]), text(argv[1])) ? 1 : 0);
     char32_t esc = 0;
     if (argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
         std::u32string e = u32(argv[2]);
@@ -140,6 +204,17 @@ void fnCharindex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv, 3)) return sqlite3_result_null(ctx);
     int64_t start = argc > 2 ? integer(argv[2]) : 1;
     if (start < 1) start = 1;
+    const std::string_view findText = text(argv[0]);
+    if (isAscii(findText)) {
+        const std::string_view in = text(argv[1]);
+        size_t from = 0;
+        for (int64_t n = 1; n < start && from < in.size(); ++n) from = nextChar(in, from);
+        const size_t at = findAscii(in, findText, from);
+        if (at == std::string_view::npos) return sqlite3_result_int64(ctx, 0);
+        int64_t position = 1;
+        for (size_t i = 0; i < at; ++i) position += leadByte(in[i]) ? 1 : 0;
+        return sqlite3_result_int64(ctx, position);
+    }
     std::u32string find = u32(argv[0]), s = u32(argv[1]);
     size_t at = findFolded(s, find, size_t(start - 1));
     sqlite3_result_int64(ctx, at == std::u32string::npos ? 0 : int64_t(at) + 1);

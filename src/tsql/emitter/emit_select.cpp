@@ -3,6 +3,8 @@
 // in the primary key order of the first table, as a clustered key gives them.
 #include "emitter.h"
 
+#include "values/quote.h"
+
 #include <memory>
 
 namespace engine::tsql {
@@ -55,7 +57,44 @@ std::string keyOrder(const Select& s, const Scope& scope, const Catalog& catalog
     return " ORDER BY " + order;
 }
 
+// A row count of OFFSET or FETCH: a whole number, checked where the value is
+// known, or when the statement runs for a variable or parameter.
+struct RowCountRule {
+    int typeError;
+    const char* typeMessage;
+    int rangeError;
+    const char* rangeMessage;
+    long long least;   // the smallest count allowed
+};
+constexpr RowCountRule kOffsetRule{10743, "The number of rows provided for a OFFSET clause must be an integer.", 10742,
+                                   "The offset specified in a OFFSET clause may not be negative.", 0};
+constexpr RowCountRule kFetchRule{1060,
+                                  "The number of rows provided for a TOP or FETCH clauses row count parameter must be "
+                                  "an integer.",
+                                  10744, "The number of rows provided for a FETCH clause must be greater then zero.", 1};
+
+std::string rowCount(const Typed& n, const Expr& e, const RowCountRule& rule) {
+    const Family f = familyOf(n.type);
+    if (f != Family::Int && f != Family::Unknown && !(f == Family::Numeric && n.type.scale == 0))
+        throw SqlError(rule.typeError, rule.typeMessage);
+    if (e.kind == ExprKind::Literal && e.lit == Tok::Integer) {
+        if (std::atoll(e.text.c_str()) < rule.least) throw SqlError(rule.rangeError, rule.rangeMessage);
+        return n.sql;
+    }
+    return "(CASE WHEN (" + n.sql + ") < " + std::to_string(rule.least) + " THEN tsql_raise(" +
+           std::to_string(rule.rangeError) + ", " + quoteText(rule.rangeMessage) + ") ELSE (" + n.sql + ") END)";
+}
+
 }  // namespace
+
+// OFFSET n ROWS [FETCH NEXT m ROWS ONLY] as SQLite's LIMIT m OFFSET n (LIMIT -1: every row left).
+std::string Emitter::offsetFetch(const Select& s, const Scope& scope) {
+    for (const QuerySpec& q : s.specs)
+        if (q.top) throw SqlError(10741, "A TOP can not be used in the same query or sub-query as a OFFSET.");
+    const std::string offset = rowCount(expr(*s.offset, scope), *s.offset, kOffsetRule);
+    const std::string limit = s.fetch ? rowCount(expr(*s.fetch, scope), *s.fetch, kFetchRule) : "-1";
+    return " LIMIT " + limit + " OFFSET " + offset;
+}
 
 Source Emitter::tableSource(const NameParts& name, const std::string& alias) {
     std::string object = objectName(name);
@@ -294,6 +333,7 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
         out.sql += keyOrder(s, *specs[0].scope, catalog_, outermost);
     }
     if (!specs[0].limit.empty()) out.sql += specs[0].limit;
+    if (s.offset) out.sql += offsetFetch(s, *specs[0].scope);
     return out;
 }
 

@@ -70,6 +70,7 @@ public:
     // SELECT (emit_select.cpp). columnAliases: name result columns _c1.._cN.
     SelectOut select(const Select& s, const Scope* outer, bool columnAliases = false,
                      const std::vector<SqlType>* castTo = nullptr);
+    std::string offsetFetch(const Select& s, const Scope& scope);
 
     // "SELECT expr": the value of one expression with its type, or converted
     // to `to` as an assignment converts it (SET @v = expr).

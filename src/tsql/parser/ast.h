@@ -100,6 +100,8 @@ struct Select {
     enum class SetOp { Union, UnionAll, Except, Intersect };
     std::vector<SetOp> ops;
     std::vector<OrderItem> orderBy;
+    ExprP offset;   // ORDER BY ... OFFSET n ROWS
+    ExprP fetch;    // ... FETCH NEXT m ROWS ONLY
 };
 
 enum class StmtType {

@@ -28,7 +28,19 @@ SelectP Parser::select() {
         if (s->specs.back().top) unsupported("TOP in a UNION member");
     }
     if (s->specs.size() > 1 && s->specs.front().top) unsupported("TOP in a UNION member");
-    if (peek().isWord("order")) s->orderBy = orderBy();
+    if (peek().isWord("order")) {
+        s->orderBy = orderBy();
+        if (acceptWord("offset")) {
+            s->offset = expr();
+            if (!acceptWord("rows")) expectWord("row");
+            if (acceptWord("fetch")) {
+                if (!acceptWord("next")) expectWord("first");
+                s->fetch = expr();
+                if (!acceptWord("rows")) expectWord("row");
+                expectWord("only");
+            }
+        }
+    }
     if (peek().isWord("for") || peek().isWord("option") || peek().isWord("compute")) unsupported(peek().text);
     return s;
 }
