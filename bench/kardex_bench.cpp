@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,41 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 double segundos(Reloj::time_point a, Reloj::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// Processor time of this thread: on a shared machine the wall clock also
+// counts the time others hold the processors.
+double cpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The peak resident size, counted again from now (Linux: clear_refs 5
+// resets VmHWM), so the rebuild's own peak is read, not the generator's.
+void reiniciarPico() {
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+long estadoKb(const char* formato) {
+    long kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char linea[256];
+        while (std::fgets(linea, sizeof linea, f))
+            if (std::sscanf(linea, formato, &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb;
+}
+long picoKb() {
+    long kb = estadoKb("VmHWM: %ld kB");
+    if (kb == 0) {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        kb = u.ru_maxrss;
+    }
+    return kb;
+}
 
 std::string rutaTemporal(const std::string& nombre) {
     return (fs::temp_directory_path() / ("kdm_bench_" + nombre + "_" + std::to_string(getpid()) + ".db")).string();
@@ -146,20 +182,23 @@ Historia& historia() {
 
 double gRebuild = 0, gBare = 0;
 int64_t gFilas = 0;
-long gPicoKb = 0;
-std::vector<double> gRetro;
+long gPicoKb = 0, gAntesKb = 0;
+std::vector<double> gRetro, gRetroCpu;
+double gRebuildCpu = 0, gBareCpu = 0;
 
 void BM_FullRebuild(benchmark::State& state) {
     Historia& h = historia();
     for (auto _ : state) {
+        gAntesKb = estadoKb("VmRSS: %ld kB");
+        reiniciarPico();
         const auto a = Reloj::now();
+        const double c = cpu();
         h.base.s->call("usp_Procesa_Kardex", {0, "", "", "", "", Value()});
         gRebuild = segundos(a, Reloj::now());
+        gRebuildCpu = cpu() - c;
         state.SetIterationTime(gRebuild);
     }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    gPicoKb = u.ru_maxrss;
+    gPicoKb = picoKb();
     state.SetItemsProcessed(h.lineas);
 }
 BENCHMARK(BM_FullRebuild)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -186,6 +225,7 @@ void BM_BareSqliteInsert(benchmark::State& state) {
         sqlite3_prepare_v2(db, "INSERT INTO k (alm, art, fecha, tip, cod, lin, tra, ing, sal, costo, valor, prom, stock, "
                                "vsaldo, ajuste) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
         const auto a = Reloj::now();
+        const double c = cpu();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         for (const auto& f : filas.rows) {
             for (int i = 0; i < 15; ++i) {
@@ -203,6 +243,7 @@ void BM_BareSqliteInsert(benchmark::State& state) {
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         gBare = segundos(a, Reloj::now());
+        gBareCpu = cpu() - c;
         state.SetIterationTime(gBare);
         sqlite3_finalize(st);
         sqlite3_close(db);
@@ -233,9 +274,11 @@ void BM_BackdatedReceipt(benchmark::State& state) {
                                              " 0", "01", "", "", "01", "", "", "", "", "", "", "N", "2026", "",
                                              Value(), "", "", 0, 1, 0, 0, 1});
         const auto a = Reloj::now();
+        const double c = cpu();
         b.s->call("usp_Log_MovAlmacenDetMant", {0, cod, 1, 1, articulo(0), "002", Value(Decimal::fromRaw(30000, 4)),
                                                 Value(Decimal::fromRaw(30000, 4)), 5, "", 0, 0, 5, "002", ""});
         const double t = segundos(a, Reloj::now());
+        gRetroCpu.push_back(cpu() - c);
         gRetro.push_back(t);
         state.SetIterationTime(t);
         b.s->call("usp_Log_MovAlmacenMant", {2, cod, 1, Value(), Value(), "", "", "", "01", "", " 0", "01", "", "",
@@ -252,17 +295,23 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     if (gRebuild > 0) {
         Historia& h = historia();
-        std::printf("\nfull rebuild: %lld movement lines, %lld card rows in %.2f s = %.0f lines/s (goal >= 300,000)\n",
-                    (long long)h.lineas, (long long)gFilas, gRebuild, double(h.lineas) / gRebuild);
+        std::printf("\nfull rebuild: %lld movement lines, %lld card rows in %.2f s = %.0f lines/s (goal >= 300,000); "
+                    "processor %.2f s = %.0f lines/s\n",
+                    (long long)h.lineas, (long long)gFilas, gRebuild, double(h.lineas) / gRebuild, gRebuildCpu,
+                    double(h.lineas) / gRebuildCpu);
         if (gBare > 0)
-            std::printf("bare SQLite insert of the same rows in one transaction: %.2f s; rebuild / bare = %.1fx (goal <= 3x)\n",
-                        gBare, gRebuild / gBare);
-        std::printf("peak memory of the process: %ld MB\n", gPicoKb / 1024);
+            std::printf("bare SQLite insert of the same rows in one transaction: %.2f s; rebuild / bare = %.1fx (goal <= 3x); "
+                        "processor %.2f s, %.1fx\n",
+                        gBare, gRebuild / gBare, gBareCpu, gRebuildCpu / gBareCpu);
+        std::printf("peak resident memory during the rebuild: %ld MB (%ld MB before it)\n", gPicoKb / 1024,
+                    gAntesKb / 1024);
     }
     if (!gRetro.empty()) {
         std::sort(gRetro.begin(), gRetro.end());
-        std::printf("backdated receipt into a card of 5,000 rows: median %.1f ms over %zu (goal <= 50 ms)\n",
-                    gRetro[gRetro.size() / 2] * 1000, gRetro.size());
+        std::sort(gRetroCpu.begin(), gRetroCpu.end());
+        std::printf("backdated receipt into a card of 5,000 rows: median %.1f ms over %zu (goal <= 50 ms); "
+                    "processor median %.1f ms\n",
+                    gRetro[gRetro.size() / 2] * 1000, gRetro.size(), gRetroCpu[gRetroCpu.size() / 2] * 1000);
     }
     benchmark::Shutdown();
     return 0;

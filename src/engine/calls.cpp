@@ -96,6 +96,10 @@ Value convertArg(const Value& v, const SqlType& t) {
 }
 
 BatchResult ProcContextImpl::exec(std::string_view sql, const Params& params) { return session_.execute(sql, params); }
+std::unique_ptr<Prepared> ProcContextImpl::prepare(std::string_view sql,
+                                                   const std::vector<std::pair<std::string, SqlType>>& params) {
+    return session_.prepareStored(sql, params);
+}
 std::string ProcContextImpl::sessionUser() const { return session_.user(); }
 void ProcContextImpl::setSessionUser(std::string personalId) { session_.setUser(std::move(personalId)); }
 

@@ -7,6 +7,7 @@
 #include "tsql/compiler.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,19 @@
 #include <vector>
 
 namespace engine {
+
+// A statement of a procedure compiled once and run many times: its
+// @parameters are declared with their types, values are given by position in
+// that order and bound in storage form, and a query's rows are handed over
+// one at a time as they are read (nothing is held).
+class Prepared {
+public:
+    virtual ~Prepared() = default;
+    // Runs a data-changing statement; returns the rows it changed.
+    virtual int64_t run(std::span<const Value> values) = 0;
+    // Runs a query, calling `row` with each row's values in column order.
+    virtual void each(std::span<const Value> values, const std::function<void(const std::vector<Value>&)>& row) = 0;
+};
 
 class ProcContext {
 public:
@@ -27,6 +41,10 @@ public:
     virtual BatchResult exec(std::string_view sql, const Params& params = {}) = 0;
     // First result set of exec(), or an empty one.
     virtual ResultSet query(std::string_view sql, const Params& params = {}) = 0;
+    // One statement prepared for many runs inside the caller's session;
+    // params are (name, declared type) in the order run() and each() take.
+    virtual std::unique_ptr<Prepared> prepare(std::string_view sql,
+                                              const std::vector<std::pair<std::string, SqlType>>& params) = 0;
     // A result set handed back to the caller.
     virtual void addResultSet(ResultSet rs) = 0;
     virtual void setReturnValue(int v) = 0;

@@ -28,7 +28,9 @@ sqlite3* openConnection(const ServerState& st, bool create) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, st.options.busyTimeoutMs);
     try {
-        storage::exec(db, std::string("PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = OFF; PRAGMA synchronous = ") +
+        storage::exec(db, std::string("PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = OFF; "
+                                          // a large write (a stock rebuild) stays in memory until its commit
+                                          "PRAGMA cache_size = -32768; PRAGMA synchronous = ") +
                               (st.options.syncFull ? "FULL" : "NORMAL"));
     } catch (...) {
         sqlite3_close_v2(db);

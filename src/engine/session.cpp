@@ -292,6 +292,162 @@ void SessionImpl::run(Cached& cb, size_t i, const Params& params, BatchResult& o
     }
 }
 
+constexpr uint64_t kPow10[19] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull,
+                                 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull,
+                                 10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                                 100000000000000000ull, 1000000000000000000ull};
+
+// A statement run many times: compiled once, its sqlite statement kept, its
+// values bound by position in storage form.
+class PreparedImpl : public Prepared {
+public:
+    PreparedImpl(SessionImpl& s, tsql::CompiledStatement st, std::vector<SqlType> types, std::vector<size_t> order)
+        : s_(s), st_(std::move(st)), types_(std::move(types)), order_(std::move(order)) {
+        for (const SqlType& t : types_) families_.push_back(familyOf(t));
+        int rc = sqlite3_prepare_v3(s_.db_, st_.sql.data(), int(st_.sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
+                                    nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            storage::throwLastError(s_.db_, rc);
+        }
+    }
+    ~PreparedImpl() override { sqlite3_finalize(stmt_); }
+
+    int64_t run(std::span<const Value> values) override {
+        SessionImpl::WriteScope w(s_.db_);
+        Reset r{stmt_};
+        bind(values);
+        int rc;
+        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            if (st_.kind == tsql::StmtKind::Dml) throw storage::lastError(s_.db_, rc, tsql::verbName(st_.verb));
+            storage::throwLastError(s_.db_, rc);
+        }
+        const int64_t n = st_.kind == tsql::StmtKind::Dml ? sqlite3_changes64(s_.db_) : 0;
+        w.commit();
+        return n;
+    }
+
+    void each(std::span<const Value> values, const std::function<void(const std::vector<Value>&)>& row) override {
+        Reset r{stmt_};
+        bind(values);
+        const size_t n = size_t(sqlite3_column_count(stmt_));
+        std::vector<Value> fila(n);
+        for (;;) {
+            int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) storage::throwLastError(s_.db_, rc);
+            for (size_t c = 0; c < n; ++c)
+                fila[c] = storage::columnValue(stmt_, int(c), c < st_.columns.size() ? st_.columns[c].type : SqlType{});
+            row(fila);
+        }
+    }
+
+private:
+    struct Reset {
+        sqlite3_stmt* s;
+        ~Reset() { sqlite3_reset(s); }
+    };
+
+    // Each ?N takes its declared parameter's value converted to the declared
+    // type, as the column of that type holds it.
+    void bind(std::span<const Value> values) {
+        if (values.size() != types_.size())
+            throw SqlError(50000, "The statement takes " + std::to_string(types_.size()) + " values, not " +
+                                      std::to_string(values.size()) + ".");
+        for (size_t k = 0; k < order_.size(); ++k) {
+            const size_t i = order_[k];
+            const Value& v = values[i];
+            const SqlType& t = types_[i];
+            const int at = int(k + 1);
+            if (v.isNull()) {
+                sqlite3_bind_null(stmt_, at);
+                continue;
+            }
+            switch (families_[i]) {
+            case Family::Numeric: {
+                const Decimal* d = v.decimal();
+                if (d && d->scale() == t.scale && t.precision > 0 && t.precision <= 18 &&
+                    uint64_t(d->raw() < 0 ? -d->raw() : d->raw()) < kPow10[t.precision]) {
+                    sqlite3_bind_int64(stmt_, at, d->raw());
+                } else {
+                    sqlite3_bind_int64(stmt_, at, convertArg(v, t).decimal()->raw());
+                }
+                break;
+            }
+            case Family::Int:
+            case Family::Bit: sqlite3_bind_int64(stmt_, at, convertArg(v, t).asInt()); break;
+            case Family::Text: {
+                // char(n) padded and any text checked against its length, as the column keeps it
+                const std::string s = fitText(v.asText(), t.base == "char" || t.base == "nchar",
+                                                       t.length > 0 ? t.length : -1);
+                sqlite3_bind_text(stmt_, at, s.data(), int(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case Family::Date: {
+                const std::string iso = v.kind() == Value::Kind::Date ? v.asText() : convertArg(v, t).asText();
+                sqlite3_bind_text(stmt_, at, iso.data(), int(iso.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: storage::bindValue(stmt_, at, v);
+            }
+        }
+    }
+
+    SessionImpl& s_;
+    tsql::CompiledStatement st_;
+    std::vector<SqlType> types_;
+    std::vector<size_t> order_;   // ?N -> index of its declared parameter
+    std::vector<Family> families_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::unique_ptr<Prepared> SessionImpl::prepareStored(std::string_view sql,
+                                                     const std::vector<std::pair<std::string, SqlType>>& params) {
+    if (depth_ == 0) refreshFunctions();
+    // compiled once per text and declared types, like the batches
+    std::string key(sql);
+    std::vector<SqlType> types;
+    for (const auto& [name, type] : params) {
+        key += '\x01' + name + ' ' + type.base + ' ' + std::to_string(type.length) + ' ' +
+               std::to_string(type.precision) + ' ' + std::to_string(type.scale);
+        types.push_back(type);
+    }
+    if (storedGeneration_ != st_->generation) {
+        stored_.clear();
+        storedGeneration_ = st_->generation;
+    }
+    auto it = stored_.find(key);
+    if (it == stored_.end()) {
+        tsql::CompiledBatch batch;
+        {
+            std::lock_guard lock(st_->mu);
+            int cookie = schemaVersionOf(db_);
+            if (cookie != st_->schemaCookie) {
+                st_->catalog.load(db_);
+                st_->schemaCookie = cookie;
+                ++st_->generation;
+            }
+            batch = tsql::compileStored(sql, st_->catalog, params);
+        }
+        if (batch.statements.size() != 1 || (batch.statements[0].kind != tsql::StmtKind::Query &&
+                                             batch.statements[0].kind != tsql::StmtKind::Dml))
+            throw SqlError(50000, "Only one query or data-changing statement can be prepared.");
+        StoredStatement stored{std::move(batch.statements[0]), {}};
+        std::unordered_map<std::string, size_t> index;
+        for (size_t i = 0; i < params.size(); ++i) index.emplace(nameKey(params[i].first), i);
+        for (const std::string& name : stored.statement.paramNames) {
+            auto at = index.find(nameKey(name));
+            if (at == index.end()) undeclared(name);
+            stored.order.push_back(at->second);
+        }
+        if (stored_.size() >= 200) stored_.clear();
+        it = stored_.emplace(std::move(key), std::move(stored)).first;
+    }
+    return std::make_unique<PreparedImpl>(*this, it->second.statement, std::move(types), it->second.order);
+}
+
 void SessionImpl::callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     auto* d = static_cast<FnData*>(sqlite3_user_data(ctx));
     try {

@@ -69,6 +69,8 @@ public:
         values_[i] = convertArg(v, proc_.signature.params[i].type);
     }
     BatchResult exec(std::string_view sql, const Params& params) override;
+    std::unique_ptr<Prepared> prepare(std::string_view sql,
+                                      const std::vector<std::pair<std::string, SqlType>>& params) override;
     ResultSet query(std::string_view sql, const Params& params) override {
         BatchResult r = exec(sql, params);
         return r.resultSets.empty() ? ResultSet{} : std::move(r.resultSets.front());
@@ -129,6 +131,10 @@ public:
     bool inTransaction() const override { return trancount_ > 0; }
 
     BatchResult callProcedure(std::string_view name, const std::vector<std::optional<Value>>& args);
+
+    // A statement compiled with its parameters in storage form (ProcContext::prepare).
+    std::unique_ptr<Prepared> prepareStored(std::string_view sql,
+                                            const std::vector<std::pair<std::string, SqlType>>& params);
 
     const std::string& user() const { return user_; }
     void setUser(std::string personalId) { user_ = std::move(personalId); }
@@ -201,6 +207,7 @@ private:
     void refreshFunctions();
 
     friend class ProcContextImpl;
+    friend class PreparedImpl;
 
     std::shared_ptr<ServerState> st_;
     sqlite3* db_ = nullptr;
@@ -218,6 +225,13 @@ private:
     };
     std::unordered_map<std::string, std::shared_ptr<Cached>, TextHash, std::equal_to<>> cache_;
     std::vector<std::unique_ptr<FnData>> fnData_;
+    // Statements of prepareStored(), by text and declared types.
+    struct StoredStatement {
+        tsql::CompiledStatement statement;
+        std::vector<size_t> order;   // ?N -> index of its declared parameter
+    };
+    std::unordered_map<std::string, StoredStatement> stored_;
+    uint64_t storedGeneration_ = 0;
 };
 
 }  // namespace engine

@@ -49,10 +49,16 @@
 // * Incremental and full give the same rows: a write re-posts only the suffix
 //   of each card it touches, from the line's place; the cards fed by a
 //   transfer or transformation issue whose value changed follow. A rebuild
-//   re-posts whole cards the same way.
+//   takes one article at a time: its lines read once, its cards posted in
+//   memory with the same line arithmetic (a transfer receipt has the card of
+//   its issue posted past that issue first), its open rows deleted and
+//   written again in blocks. An article fed from outside its own cards
+//   (transformations, a transfer across the selection or the closing date,
+//   a receipt not yet linked) goes through the work list instead.
 #include "kardex.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -93,13 +99,10 @@ constexpr const char* kSqlLineasDesde =
     "WHERE d.cCodidart = @art AND rtrim(m.cCodAlmac) = @alm AND coalesce(m.dtFechMov, m.dtFechMov) > @cierre AND "
     KDM_DESDE("coalesce(m.dtFechMov, m.dtFechMov)", "d.nTipMov", "d.cCodMovAl", "d.nNmtItmMv") " "
     "ORDER BY coalesce(m.dtFechMov, m.dtFechMov), d.nTipMov, d.cCodMovAl, d.nNmtItmMv";
-// Card rows go in by groups of up to kFilasPorInsert, one statement each.
+// Card rows, followed by their values.
 constexpr const char* kSqlInsertarFilas =
     "INSERT INTO Kardex (cCodAlmac, cCodArtic, dtFechaMov, nTipMov, cCodMovAl, nNmtItmMv, cIdTipTra, nQtdIngreso, "
     "nQtdSalida, nCostoUnit, nValorMov, nCostoPromedio, nStockSaldo, nValorSaldo, iFlagAjuste) VALUES ";
-constexpr const char* kColumnasFila[] = {"@alm", "@art",   "@fecha", "@tip",  "@cod",   "@lin",    "@tra",   "@ing",
-                                         "@sal", "@costo", "@valor", "@prom", "@stock", "@vsaldo", "@ajuste"};
-constexpr size_t kFilasPorInsert = 8;
 // The transfer issue that a receipt took in, and its rows of one article.
 constexpr const char* kSqlSalidaTransferida =
     "SELECT TOP 1 cCodMovAl FROM MovAlmacen WHERE cCodMovAlRef = @cod AND nTipMovRef = 1 AND nTipMov + 0 = 2 "
@@ -165,51 +168,6 @@ constexpr int kEscalaCantidad = 4;
 constexpr int kEscalaCosto = 4;
 constexpr int kEscalaValor = 2;
 
-// The statement that inserts n card rows, its values named @<column>_<row>.
-const std::string& textoInsertar(size_t n) {
-    static std::map<size_t, std::string> textos;
-    std::string& t = textos[n];
-    if (t.empty()) {
-        t = kSqlInsertarFilas;
-        for (size_t i = 0; i < n; ++i) {
-            t += i ? ", (" : "(";
-            for (size_t c = 0; c < std::size(kColumnasFila); ++c)
-                t += (c ? ", " : "") + std::string(kColumnasFila[c]) + "_" + std::to_string(i);
-            t += ")";
-        }
-    }
-    return t;
-}
-
-// Card rows waiting to be inserted, written in card order.
-class Filas {
-public:
-    explicit Filas(ProcContext& ctx) : ctx_(ctx) {}
-    void agregar(const Params& fila) {
-        static const std::vector<std::string> nombres = [] {
-            std::vector<std::string> v;
-            for (size_t i = 0; i < kFilasPorInsert; ++i)
-                for (const char* c : kColumnasFila) v.push_back(std::string(c) + "_" + std::to_string(i));
-            return v;
-        }();
-        const size_t i = n_++;
-        for (size_t c = 0; c < std::size(kColumnasFila); ++c)
-            params_.insert_or_assign(nombres[i * std::size(kColumnasFila) + c], fila.find(kColumnasFila[c])->second);
-        if (n_ == kFilasPorInsert) escribir();
-    }
-    void escribir() {
-        if (n_ == 0) return;
-        ctx_.exec(textoInsertar(n_), params_);
-        params_.clear();
-        n_ = 0;
-    }
-
-private:
-    ProcContext& ctx_;
-    Params params_;
-    size_t n_ = 0;
-};
-
 Params paramsDesde(const Tarjeta& t, const Clave& c) {
     return {{"@art", Value(t.first)}, {"@alm", Value(t.second)}, {"@f", valorFecha(c.fecha)},
             {"@t", Value(c.tipMov)},  {"@c", Value(c.codigo)},   {"@l", Value(c.linea)}};
@@ -238,7 +196,163 @@ Decimal costoDeValor(const Decimal& valor, const Decimal& cantidad) {
     return Decimal::divide(valor, cantidad, 8).rescaled(kEscalaCosto);
 }
 
+// A movement line as its card reads it.
+struct Movimiento {
+    DateTime fecha;
+    int tipMov = 0;
+    std::string codigo;
+    int linea = 0;
+    std::string transaccion;
+    Decimal cantidad;
+    Decimal costo;
+    std::string ligada;   // "02": the transfer issue it took in; "09": the receipt that took it ("" none)
+};
+
+Movimiento movimientoDeFila(const std::vector<Value>& f, size_t c) {
+    Movimiento m;
+    m.fecha = *f[c].date();
+    m.tipMov = int(f[c + 1].asInt());
+    m.codigo = recortado(f[c + 2]);
+    m.linea = int(f[c + 3].asInt());
+    m.transaccion = recortado(f[c + 4]);
+    m.cantidad = decimal(f[c + 5], kEscalaCantidad);
+    m.costo = decimal(f[c + 6], kEscalaCosto);
+    return m;
+}
+
+// A card row of a line (a receipt may add its true-up row right after it).
+struct Fila {
+    const Movimiento* m;
+    Decimal ingreso, salida, costo, valor, promedio, stock, valorSaldo;
+    int ajuste = 0;
+};
+
+// What a receipt line enters with when nothing feeds it: its own cost.
+Entrada entradaEnviada(const Movimiento& m) {
+    return {m.costo, Decimal::multiply(m.cantidad, m.costo, kEscalaValor)};
+}
+
+// A transfer receipt line takes the cost of the issue row it matches
+// (quantity, value, cost), and its value when the quantities agree.
+Entrada entradaDeSalida(const Movimiento& m, const Decimal& cantidad, const Decimal& valor, const Decimal& costo) {
+    return {costo, cantidad == m.cantidad ? -valor : Decimal::multiply(m.cantidad, costo, kEscalaValor)};
+}
+
+// Posts one line (quantity > 0) on the balance; a receipt enters with e.
+// The same for a card's suffix and for a whole rebuild, so both agree.
+void asentar(Saldo& saldo, const Movimiento& m, const Entrada& e, std::vector<Fila>& out) {
+    const Decimal cero = Decimal::fromRaw(0, kEscalaCantidad);
+    Saldo nuevo;
+    if (m.tipMov == 1) {
+        nuevo.cantidad = saldo.cantidad + m.cantidad;
+        Decimal ajuste = ceroValor();
+        if (saldo.cantidad.sign() > 0) {
+            nuevo.valor = saldo.valor + e.valor;
+            nuevo.promedio = costoDeValor(nuevo.valor, nuevo.cantidad);
+        } else {
+            nuevo.promedio = nuevo.cantidad.sign() > 0 ? e.costo : saldo.promedio;
+            nuevo.valor = Decimal::multiply(nuevo.cantidad, nuevo.promedio, kEscalaValor);
+            ajuste = nuevo.valor - saldo.valor - e.valor;
+        }
+        out.push_back({&m, m.cantidad, cero, e.costo, e.valor, nuevo.promedio, nuevo.cantidad,
+                       (saldo.valor + e.valor).rescaled(kEscalaValor), 0});
+        if (ajuste.sign() != 0)
+            out.push_back({&m, cero, cero, nuevo.promedio, ajuste, nuevo.promedio, nuevo.cantidad, nuevo.valor, 1});
+    } else {
+        nuevo.cantidad = saldo.cantidad - m.cantidad;
+        nuevo.promedio = saldo.promedio;
+        nuevo.valor = Decimal::multiply(nuevo.cantidad, saldo.promedio, kEscalaValor);
+        out.push_back({&m, cero, m.cantidad, saldo.promedio, nuevo.valor - saldo.valor, nuevo.promedio, nuevo.cantidad,
+                       nuevo.valor, 0});
+    }
+    saldo = nuevo;
+}
+
+SqlType texto(int n) { return SqlType{"varchar", n, 0, 0}; }
+SqlType numero(int escala) { return SqlType{"numeric", 0, 18, escala}; }
+const SqlType kEntero{"int", 0, 0, 0};
+const SqlType kFecha{"datetime", 0, 0, 0};
+
+
 }  // namespace
+
+// Card rows through prepared INSERTs of kBloque rows (and of one row for the
+// rest), values bound as the columns hold them. A statement is one unit, so
+// SQLite saves the pages it touches first: a row per statement would pay
+// that for every row.
+class Escritor {
+public:
+    static constexpr size_t kBloque = 32;
+
+    explicit Escritor(ProcContext& ctx) : ctx_(ctx) { v_.reserve(kBloque * kColumnas.size()); }
+    ~Escritor() = default;
+
+    void agregar(const Tarjeta& t, const Fila& f) {
+        v_.push_back(Value(t.second));
+        v_.push_back(Value(t.first));
+        v_.push_back(Value(f.m->fecha));
+        v_.push_back(Value(int64_t(f.m->tipMov)));
+        v_.push_back(Value(f.m->codigo));
+        v_.push_back(Value(int64_t(f.m->linea)));
+        v_.push_back(Value(f.m->transaccion));
+        v_.push_back(Value(f.ingreso));
+        v_.push_back(Value(f.salida));
+        v_.push_back(Value(f.costo));
+        v_.push_back(Value(f.valor));
+        v_.push_back(Value(f.promedio));
+        v_.push_back(Value(f.stock));
+        v_.push_back(Value(f.valorSaldo));
+        v_.push_back(Value(int64_t(f.ajuste)));
+        if (v_.size() == kBloque * kColumnas.size()) escribir();
+    }
+
+    // Writes what is waiting (before anything reads the cards).
+    void escribir() {
+        const size_t n = v_.size() / kColumnas.size();
+        if (n == kBloque) {
+            sentencia(bloque_, kBloque)->run(v_);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                sentencia(una_, 1)->run(std::span<const Value>(v_).subspan(i * kColumnas.size(), kColumnas.size()));
+        }
+        v_.clear();
+    }
+
+private:
+    static constexpr std::array<std::pair<const char*, int>, 15> kColumnas = {{
+        {"@alm", 2}, {"@art", 6}, {"@fecha", -1}, {"@tip", -1}, {"@cod", 10}, {"@lin", 0}, {"@tra", 2},
+        {"@ing", -4}, {"@sal", -4}, {"@costo", -4}, {"@valor", -2}, {"@prom", -4}, {"@stock", -4},
+        {"@vsaldo", -2}, {"@ajuste", 0}}};
+
+    // The INSERT of n rows, its values named @<column>_<row>.
+    Prepared* sentencia(std::unique_ptr<Prepared>& st, size_t n) {
+        if (st) return st.get();
+        std::string sql = kSqlInsertarFilas;
+        std::vector<std::pair<std::string, SqlType>> tipos;
+        for (size_t i = 0; i < n; ++i) {
+            sql += i ? ", (" : "(";
+            for (size_t c = 0; c < kColumnas.size(); ++c) {
+                const std::string nombre = std::string(kColumnas[c].first) + "_" + std::to_string(i);
+                sql += (c ? ", " : "") + nombre;
+                const int k = kColumnas[c].second;
+                // the columns' own types: char by length, the date, the movement type,
+                // numbers by (negative) scale, integers
+                tipos.emplace_back(nombre, k > 0   ? SqlType{"char", k, 0, 0}
+                                           : c == 2 ? kFecha
+                                           : c == 3 ? SqlType{"tinyint", 0, 0, 0}
+                                           : k < 0  ? numero(-k)
+                                                    : kEntero);
+            }
+            sql += ")";
+        }
+        st = ctx_.prepare(sql, tipos);
+        return st.get();
+    }
+
+    ProcContext& ctx_;
+    std::unique_ptr<Prepared> bloque_, una_;
+    std::vector<Value> v_;
+};
 
 Decimal decimal(const Value& v, int scale) {
     if (v.isNull()) return Decimal::fromRaw(0, scale);
@@ -326,6 +440,90 @@ std::optional<std::string> Posteo::salidaTransferida(const std::string& recepcio
     return unica;
 }
 
+namespace {
+
+// A transfer receipt line: the n-th line of its article takes the issue's
+// n-th row of that article, as the cards hold them now.
+Entrada entradaTransferida(ProcContext& ctx, const Tarjeta& t, const Movimiento& m, const std::string& salida,
+                           const Entrada& e) {
+    const int64_t n =
+        ctx.query(kSqlOrdinalArticulo, {{"@cod", Value(m.codigo)}, {"@art", Value(t.first)}, {"@lin", Value(m.linea)}})
+            .rows[0][0].asInt();
+    ResultSet filas = ctx.query(kSqlFilasSalida, {{"@cod", Value(salida)}, {"@art", Value(t.first)}});
+    if (n >= int64_t(filas.rows.size())) return e;
+    const auto& sf = filas.rows[size_t(n)];
+    return entradaDeSalida(m, decimal(sf[0], kEscalaCantidad), decimal(sf[1], kEscalaValor), decimal(sf[2], kEscalaCosto));
+}
+
+// A transformation receipt line: its share of what the component issue took out.
+Entrada entradaTransformada(ProcContext& ctx, const Movimiento& m, Entrada e) {
+    ResultSet s = ctx.query(kSqlSalidaComponentes, {{"@cod", Value(m.codigo)}});
+    if (s.rows.empty()) return e;
+    ResultSet v = ctx.query(kSqlValorSalida, {{"@cod", Value(recortado(s.rows[0][0]))}});
+    if (v.rows[0][0].asInt() <= 0) return e;
+    const Decimal total = decimal(v.rows[0][1], kEscalaValor);
+    ResultSet ls = ctx.query(kSqlLineasIngreso, {{"@cod", Value(m.codigo)}});
+    std::vector<Decimal> pesos;
+    Decimal suma = Decimal::fromRaw(0, 6);
+    for (const auto& l : ls.rows) {
+        pesos.push_back(Decimal::multiply(decimal(l[1], kEscalaCantidad), decimal(l[2], kEscalaCosto), 6));
+        suma = suma + pesos.back();
+    }
+    if (suma.sign() == 0) {
+        for (size_t i = 0; i < ls.rows.size(); ++i) {
+            pesos[i] = decimal(ls.rows[i][1], 6);
+            suma = suma + pesos[i];
+        }
+    }
+    Decimal repartido = ceroValor();
+    for (size_t i = 0; i < ls.rows.size(); ++i) {
+        Decimal parte = (i + 1 == ls.rows.size() || suma.sign() == 0)
+                            ? total - repartido
+                            : Decimal::divide(Decimal::multiply(total, pesos[i], 8), suma, 8).rescaled(kEscalaValor);
+        if (int(ls.rows[i][0].asInt()) == m.linea) {
+            e.valor = parte.rescaled(kEscalaValor);
+            e.costo = costoDeValor(e.valor, m.cantidad);
+            break;
+        }
+        repartido = repartido + parte;
+    }
+    return e;
+}
+
+// The warehouse row follows the card's last row, read back from the card.
+void seguirTarjeta(ProcContext& ctx, const Tarjeta& t) {
+    const Params pa = {{"@art", Value(t.first)}, {"@alm", Value(t.second)}};
+    const bool existe = ctx.query(kSqlExisteAlmacenArticulo, pa).rows[0][0].asInt() > 0;
+    ResultSet ultima = ctx.query(
+        "SELECT TOP 1 nStockSaldo, nCostoPromedio, nValorSaldo FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm "
+        "ORDER BY dtFechaMov DESC, ISNULL(nTipMov, 0) DESC, ISNULL(cCodMovAl, '') DESC, ISNULL(nNmtItmMv, 0) DESC, "
+        "nIdKardex DESC",
+        pa);
+    if (ultima.rows.empty()) {
+        if (existe) ctx.exec(kSqlActualizarStockSolo, pa);
+        return;
+    }
+    if (!existe) ctx.exec(kSqlCrearAlmacenArticulo, pa);
+    Params pu = pa;
+    pu["@stock"] = Value(decimal(ultima.rows[0][0], kEscalaCantidad));
+    pu["@prom"] = Value(decimal(ultima.rows[0][1], kEscalaCosto));
+    ctx.exec(kSqlActualizarAlmacenArticulo, pu);
+    ResultSet compra = ctx.query(kSqlUltimaCompra, pa);
+    if (!compra.rows.empty()) {
+        Params pc = pa;
+        pc["@precio"] = compra.rows[0][0];
+        pc["@costo"] = compra.rows[0][1];
+        pc["@mon"] = compra.rows[0][2];
+        ctx.exec(kSqlGuardarUltimaCompra, pc);
+    }
+}
+
+}  // namespace
+
+Posteo::~Posteo() = default;
+
+Posteo::Posteo(ProcContext& ctx) : ctx_(ctx) {}
+
 void Posteo::postear(const Tarjeta& t, const std::optional<Clave>& desde) {
     const std::optional<DateTime> cierre = fechaCierre(ctx_);
     // Start: the balance before the place, or the closing row, or zero.
@@ -343,156 +541,42 @@ void Posteo::postear(const Tarjeta& t, const std::optional<Clave>& desde) {
         antes.emplace(std::pair(recortado(f[0]), int(f[1].asInt())), decimal(f[2], kEscalaValor));
     ctx_.exec(kSqlBorrarDesde, paramsDesde(t, inicio));
 
-    Params pl = paramsDesde(t, inicio);
-    pl["@cierre"] = valorFecha(cierre ? *cierre : DateTime{1753, 1, 1});
-    ResultSet lineas = ctx_.query(kSqlLineasDesde, pl);
+    // The card's lines from the place, read in one pass.
+    if (!lineas_)
+        lineas_ = ctx_.prepare(kSqlLineasDesde, {{"@art", texto(6)}, {"@alm", texto(2)}, {"@f", kFecha}, {"@t", kEntero},
+                                                 {"@c", texto(10)}, {"@l", kEntero}, {"@cierre", kFecha}});
+    if (!escritor_) escritor_ = std::make_unique<Escritor>(ctx_);
+    std::vector<Movimiento> movs;
+    const Value desdeValores[] = {Value(t.first),       Value(t.second), valorFecha(inicio.fecha),
+                                  Value(inicio.tipMov), Value(inicio.codigo), Value(inicio.linea),
+                                  valorFecha(cierre ? *cierre : DateTime{1753, 1, 1})};
+    lineas_->each(desdeValores, [&](const std::vector<Value>& f) { movs.push_back(movimientoDeFila(f, 0)); });
+
     std::set<std::string> salidasCambiadas;
-    Filas filas(ctx_);
-    for (const auto& f : lineas.rows) {
-        const DateTime fecha = *f[0].date();
-        const int tipMov = int(f[1].asInt());
-        const std::string codigo = recortado(f[2]);
-        const int linea = int(f[3].asInt());
-        const std::string transaccion = recortado(f[4]);
-        const Decimal cantidad = decimal(f[5], kEscalaCantidad);
-        if (cantidad.sign() <= 0) continue;
-        Params fila = {{"@alm", Value(t.second)}, {"@art", Value(t.first)}, {"@fecha", valorFecha(fecha)},
-                       {"@tip", Value(tipMov)},   {"@cod", Value(codigo)},  {"@lin", Value(linea)},
-                       {"@tra", Value(transaccion)}};
-        if (tipMov == 1) {
-            Entrada e{decimal(f[6], kEscalaCosto), Decimal::multiply(cantidad, decimal(f[6], kEscalaCosto), kEscalaValor)};
-            if (transaccion == "02" || transaccion == "03") filas.escribir();   // what they read is on the cards
-            if (transaccion == "02") {
-                if (std::optional<std::string> s = salidaTransferida(codigo, t.second, fecha)) {
-                    const std::string salida = *s;
-                    const int64_t n =
-                        ctx_.query(kSqlOrdinalArticulo, {{"@cod", Value(codigo)}, {"@art", Value(t.first)}, {"@lin", Value(linea)}})
-                            .rows[0][0].asInt();
-                    ResultSet filas = ctx_.query(kSqlFilasSalida, {{"@cod", Value(salida)}, {"@art", Value(t.first)}});
-                    if (n < int64_t(filas.rows.size())) {
-                        const auto& sf = filas.rows[size_t(n)];
-                        e.costo = decimal(sf[2], kEscalaCosto);
-                        e.valor = decimal(sf[0], kEscalaCantidad) == cantidad
-                                      ? -decimal(sf[1], kEscalaValor)
-                                      : Decimal::multiply(cantidad, e.costo, kEscalaValor);
-                    }
-                }
-            } else if (transaccion == "03") {
-                ResultSet s = ctx_.query(kSqlSalidaComponentes, {{"@cod", Value(codigo)}});
-                if (!s.rows.empty()) {
-                    ResultSet v = ctx_.query(kSqlValorSalida, {{"@cod", Value(recortado(s.rows[0][0]))}});
-                    if (v.rows[0][0].asInt() > 0) {
-                        const Decimal total = decimal(v.rows[0][1], kEscalaValor);
-                        ResultSet ls = ctx_.query(kSqlLineasIngreso, {{"@cod", Value(codigo)}});
-                        std::vector<Decimal> pesos;
-                        Decimal suma = Decimal::fromRaw(0, 6);
-                        for (const auto& l : ls.rows) {
-                            pesos.push_back(Decimal::multiply(decimal(l[1], kEscalaCantidad), decimal(l[2], kEscalaCosto), 6));
-                            suma = suma + pesos.back();
-                        }
-                        if (suma.sign() == 0) {
-                            for (size_t i = 0; i < ls.rows.size(); ++i) {
-                                pesos[i] = decimal(ls.rows[i][1], 6);
-                                suma = suma + pesos[i];
-                            }
-                        }
-                        Decimal repartido = ceroValor();
-                        for (size_t i = 0; i < ls.rows.size(); ++i) {
-                            Decimal parte = (i + 1 == ls.rows.size() || suma.sign() == 0)
-                                                ? total - repartido
-                                                : Decimal::divide(Decimal::multiply(total, pesos[i], 8), suma, 8).rescaled(kEscalaValor);
-                            if (int(ls.rows[i][0].asInt()) == linea) {
-                                e.valor = parte.rescaled(kEscalaValor);
-                                e.costo = costoDeValor(e.valor, cantidad);
-                                break;
-                            }
-                            repartido = repartido + parte;
-                        }
-                    }
-                }
-            }
-            const Decimal despues = saldo.cantidad + cantidad;
-            Saldo nuevo;
-            nuevo.cantidad = despues;
-            Decimal ajuste = ceroValor();
-            if (saldo.cantidad.sign() > 0) {
-                nuevo.valor = saldo.valor + e.valor;
-                nuevo.promedio = costoDeValor(nuevo.valor, despues);
-            } else {
-                nuevo.promedio = despues.sign() > 0 ? e.costo : saldo.promedio;
-                nuevo.valor = Decimal::multiply(despues, nuevo.promedio, kEscalaValor);
-                ajuste = nuevo.valor - saldo.valor - e.valor;
-            }
-            fila["@ing"] = Value(cantidad);
-            fila["@sal"] = Value(Decimal::fromRaw(0, kEscalaCantidad));
-            fila["@costo"] = Value(e.costo);
-            fila["@valor"] = Value(e.valor);
-            fila["@prom"] = Value(nuevo.promedio);
-            fila["@stock"] = Value(nuevo.cantidad);
-            fila["@vsaldo"] = Value((saldo.valor + e.valor).rescaled(kEscalaValor));
-            fila["@ajuste"] = Value(0);
-            filas.agregar(fila);
-            if (ajuste.sign() != 0) {
-                fila["@ing"] = Value(Decimal::fromRaw(0, kEscalaCantidad));
-                fila["@costo"] = Value(nuevo.promedio);
-                fila["@valor"] = Value(ajuste);
-                fila["@vsaldo"] = Value(nuevo.valor);
-                fila["@ajuste"] = Value(1);
-                filas.agregar(fila);
-            }
-            saldo = nuevo;
-        } else {
-            Saldo nuevo;
-            nuevo.cantidad = saldo.cantidad - cantidad;
-            nuevo.promedio = saldo.promedio;
-            nuevo.valor = Decimal::multiply(nuevo.cantidad, saldo.promedio, kEscalaValor);
-            const Decimal valor = nuevo.valor - saldo.valor;
-            fila["@ing"] = Value(Decimal::fromRaw(0, kEscalaCantidad));
-            fila["@sal"] = Value(cantidad);
-            fila["@costo"] = Value(saldo.promedio);
-            fila["@valor"] = Value(valor);
-            fila["@prom"] = Value(nuevo.promedio);
-            fila["@stock"] = Value(nuevo.cantidad);
-            fila["@vsaldo"] = Value(nuevo.valor);
-            fila["@ajuste"] = Value(0);
-            filas.agregar(fila);
-            if (transaccion == "07" || transaccion == "09") {
-                auto a = antes.find({codigo, linea});
-                if (a == antes.end() || !(a->second == valor)) salidasCambiadas.insert(codigo);
-                if (a != antes.end()) antes.erase(a);
-            }
-            saldo = nuevo;
+    std::vector<Fila> filas;
+    for (const Movimiento& m : movs) {
+        if (m.cantidad.sign() <= 0) continue;
+        Entrada e = entradaEnviada(m);
+        if (m.tipMov == 1 && (m.transaccion == "02" || m.transaccion == "03")) escritor_->escribir();   // read below
+        if (m.tipMov == 1 && m.transaccion == "02") {
+            if (std::optional<std::string> s = salidaTransferida(m.codigo, t.second, m.fecha))
+                e = entradaTransferida(ctx_, t, m, *s, e);
+        } else if (m.tipMov == 1 && m.transaccion == "03") {
+            e = entradaTransformada(ctx_, m, e);
+        }
+        filas.clear();
+        asentar(saldo, m, e, filas);
+        for (const Fila& f : filas) escritor_->agregar(t, f);
+        if (m.tipMov == 2 && (m.transaccion == "07" || m.transaccion == "09")) {
+            auto a = antes.find({m.codigo, m.linea});
+            if (a == antes.end() || !(a->second == filas[0].valor)) salidasCambiadas.insert(m.codigo);
+            if (a != antes.end()) antes.erase(a);
         }
     }
-    filas.escribir();
+    escritor_->escribir();
     for (const auto& [k, v] : antes) salidasCambiadas.insert(k.first);   // issues no longer on the card
     for (const std::string& s : salidasCambiadas) marcarDependientes(s);
-
-    // The warehouse row follows the card's last row.
-    const Params pa = {{"@art", Value(t.first)}, {"@alm", Value(t.second)}};
-    const bool existe = ctx_.query(kSqlExisteAlmacenArticulo, pa).rows[0][0].asInt() > 0;
-    ResultSet ultima = ctx_.query(
-        "SELECT TOP 1 nStockSaldo, nCostoPromedio, nValorSaldo FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm "
-        "ORDER BY dtFechaMov DESC, ISNULL(nTipMov, 0) DESC, ISNULL(cCodMovAl, '') DESC, ISNULL(nNmtItmMv, 0) DESC, "
-        "nIdKardex DESC",
-        pa);
-    if (ultima.rows.empty()) {
-        if (existe) ctx_.exec(kSqlActualizarStockSolo, pa);
-        return;
-    }
-    if (!existe) ctx_.exec(kSqlCrearAlmacenArticulo, pa);
-    Params pu = pa;
-    pu["@stock"] = Value(decimal(ultima.rows[0][0], kEscalaCantidad));
-    pu["@prom"] = Value(decimal(ultima.rows[0][1], kEscalaCosto));
-    ctx_.exec(kSqlActualizarAlmacenArticulo, pu);
-    ResultSet compra = ctx_.query(kSqlUltimaCompra, pa);
-    if (!compra.rows.empty()) {
-        Params pc = pa;
-        pc["@precio"] = compra.rows[0][0];
-        pc["@costo"] = compra.rows[0][1];
-        pc["@mon"] = compra.rows[0][2];
-        ctx_.exec(kSqlGuardarUltimaCompra, pc);
-    }
+    seguirTarjeta(ctx_, t);
 }
 
 namespace {
@@ -527,6 +611,215 @@ constexpr const char* kSqlTarjetasSeleccion =
     "WHERE " KDM_FILTRO_TARJETAS("aa.cCodAlmac") " "
     "ORDER BY 1, 2";
 
+// A rebuild reads each article's lines once (all its cards of the
+// selection, in card order, with the transfer each line is linked to) and
+// writes its rows through one prepared INSERT.
+constexpr const char* kSqlLineasArticulo =
+    "SELECT m.cCodAlmac, m.dtFechMov, d.nTipMov, d.cCodMovAl, d.nNmtItmMv, m.cIdTipTra, d.nQtdEquiv, d.nCostoArt, "
+    "d.nPreciocom, m.cCodMoned, CASE WHEN d.nTipMov = 1 AND m.cIdTipTra = '02' THEN (SELECT TOP 1 s.cCodMovAl "
+    "FROM MovAlmacen s WHERE s.cCodMovAlRef = d.cCodMovAl AND s.nTipMovRef = 1 AND s.nTipMov + 0 = 2 "
+    "AND s.cIdTipTra = '09' ORDER BY s.cCodMovAl) WHEN d.nTipMov = 2 AND m.cIdTipTra = '09' AND m.nTipMovRef = 1 "
+    "THEN m.cCodMovAlRef END "
+    "FROM MovAlmacenD d INNER JOIN MovAlmacen m ON m.nTipMov = d.nTipMov AND m.cCodMovAl = d.cCodMovAl "
+    "WHERE d.cCodidart = @art AND m.cCodAlmac IS NOT NULL AND (@alm = '' OR rtrim(m.cCodAlmac) = @alm) "
+    "AND coalesce(m.dtFechMov, m.dtFechMov) > @cierre "
+    "ORDER BY m.cCodAlmac, coalesce(m.dtFechMov, m.dtFechMov), d.nTipMov, d.cCodMovAl, d.nNmtItmMv";
+constexpr const char* kSqlCierresArticulo =
+    "SELECT cCodAlmac, nStockSaldo, nCostoPromedio, nValorSaldo FROM Kardex WHERE cCodArtic = @art "
+    "AND cFlagCerrado + 0 = 1 AND iFlagInventario = 2 AND (@alm = '' OR cCodAlmac = @alm) "
+    "ORDER BY cCodAlmac, dtFechaMov DESC, nIdKardex DESC";
+// ("+ 0": through the article's index, never the closing one, which holds every open row)
+constexpr const char* kSqlBorrarArticulo =
+    "DELETE FROM Kardex WHERE cCodArtic = @art AND cFlagCerrado + 0 = 0 AND (@alm = '' OR cCodAlmac = @alm)";
+constexpr const char* kSqlGuardarAlmacen =
+    "UPDATE ArticuloAlmacen SET nStockAl = @stock, nCostoArt = @prom, dtUltIngAlm = @ing, dtUltSalAlm = @sal "
+    "WHERE cCodArtic = @art AND cCodAlmac = @alm";
+
+// The whole cards of the selection, one article at a time. An article whose
+// cards take costs from outside it (transformations, a transfer from or to a
+// card outside the selection or the open period, a receipt not yet linked to
+// its issue) or whose transfers feed each other is left to the work list.
+class Reconstruccion {
+public:
+    Reconstruccion(ProcContext& ctx, Posteo& posteo, std::string almacen)
+        : ctx_(ctx), posteo_(posteo), almacen_(std::move(almacen)), cierre_(fechaCierre(ctx)) {
+        lineas_ = ctx.prepare(kSqlLineasArticulo, {{"@art", texto(6)}, {"@alm", texto(2)}, {"@cierre", kFecha}});
+        borrar_ = ctx.prepare(kSqlBorrarArticulo, {{"@art", texto(6)}, {"@alm", texto(2)}});
+        guardar_ = ctx.prepare(kSqlGuardarAlmacen, {{"@stock", numero(4)}, {"@prom", numero(4)}, {"@ing", kFecha},
+                                                    {"@sal", kFecha}, {"@art", texto(6)}, {"@alm", texto(2)}});
+        crear_ = ctx.prepare(kSqlCrearAlmacenArticulo, {{"@art", texto(6)}, {"@alm", texto(2)}});
+        vaciar_ = ctx.prepare(kSqlActualizarStockSolo, {{"@art", texto(6)}, {"@alm", texto(2)}});
+        compra_ = ctx.prepare(kSqlGuardarUltimaCompra, {{"@precio", numero(4)}, {"@costo", numero(4)},
+                                                        {"@mon", texto(2)}, {"@art", texto(6)}, {"@alm", texto(2)}});
+        if (cierre_)
+            cierres_ = ctx.prepare(kSqlCierresArticulo, {{"@art", texto(6)}, {"@alm", texto(2)}});
+    }
+
+    void articulo(const std::string& art, const std::vector<std::string>& almacenes) {
+        cards_.clear();
+        for (const std::string& a : almacenes) {
+            cards_.emplace_back();
+            cards_.back().almacen = a;
+        }
+        const Value args[] = {Value(art), Value(almacen_), valorFecha(cierre_ ? *cierre_ : DateTime{1753, 1, 1})};
+        bool propio = true;
+        lineas_->each(args, [&](const std::vector<Value>& f) {
+            Card* c = card(recortado(f[0]));
+            if (!c) {
+                propio = false;
+                return;
+            }
+            c->movs.push_back(movimientoDeFila(f, 1));
+            Movimiento& m = c->movs.back();
+            if (!f[10].isNull()) m.ligada = recortado(f[10]);
+            if (m.tipMov == 1 && m.transaccion == "01") c->compra = {f[8], f[7], f[9]};
+        });
+        if (!propio || !cerrado(art) || !calcular()) {
+            for (const std::string& a : almacenes) posteo_.marcar(art, a, std::nullopt);
+            return;
+        }
+        const Value del[] = {Value(art), Value(almacen_)};
+        borrar_->run(del);
+        for (Card& c : cards_) escribir({art, c.almacen}, c);
+    }
+
+private:
+    struct Card {
+        std::string almacen;
+        std::vector<Movimiento> movs;
+        std::vector<Fila> filas;
+        Saldo saldo;
+        size_t siguiente = 0;   // next line to post
+        bool ocupada = false;
+        std::optional<std::array<Value, 3>> compra;   // last purchase: price, cost, currency
+    };
+
+    Card* card(const std::string& almacen) {
+        for (Card& c : cards_)
+            if (c.almacen == almacen) return &c;
+        return nullptr;
+    }
+
+    // Every feed of the article's cards comes from inside them; the start
+    // balances are the closing rows.
+    bool cerrado(const std::string& art) {
+        std::set<std::pair<int, std::string>> documentos;
+        for (const Card& c : cards_)
+            for (const Movimiento& m : c.movs) documentos.insert({m.tipMov, m.codigo});
+        for (const Card& c : cards_)
+            for (const Movimiento& m : c.movs) {
+                if (m.transaccion == "03" || m.transaccion == "07") return false;
+                if (m.tipMov == 1 && m.transaccion == "02" && (m.ligada.empty() || !documentos.count({2, m.ligada})))
+                    return false;
+                if (m.tipMov == 2 && m.transaccion == "09" && !m.ligada.empty() && !documentos.count({1, m.ligada}))
+                    return false;
+            }
+        if (cierres_) {
+            const Value args[] = {Value(art), Value(almacen_)};
+            std::set<std::string> vistos;
+            cierres_->each(args, [&](const std::vector<Value>& f) {
+                const std::string a = recortado(f[0]);
+                if (!vistos.insert(a).second) return;
+                if (Card* c = card(a)) c->saldo = saldoDeFila({f[1], f[2], f[3]});
+            });
+        }
+        return true;
+    }
+
+    // Posts every card; a transfer receipt first has the card of its issue
+    // posted past that issue. A card needed while it is being posted means
+    // transfers that feed each other: false.
+    bool calcular() {
+        for (Card& c : cards_)
+            if (!avanzar(c, c.movs.size())) return false;
+        return true;
+    }
+
+    bool avanzar(Card& c, size_t hasta) {
+        c.ocupada = true;
+        for (; c.siguiente < hasta; ++c.siguiente) {
+            const Movimiento& m = c.movs[c.siguiente];
+            if (m.cantidad.sign() <= 0) continue;
+            Entrada e = entradaEnviada(m);
+            if (m.tipMov == 1 && m.transaccion == "02") {
+                std::optional<Entrada> t = transferida(c, m, e);
+                if (!t) return false;
+                e = *t;
+            }
+            asentar(c.saldo, m, e, c.filas);
+        }
+        c.ocupada = false;
+        return true;
+    }
+
+    // The n-th line of the article in the receipt takes the issue's n-th row.
+    std::optional<Entrada> transferida(const Card& receptora, const Movimiento& m, const Entrada& e) {
+        size_t n = 0;
+        for (const Movimiento& x : receptora.movs) n += x.tipMov == 1 && x.codigo == m.codigo && x.linea < m.linea;
+        for (Card& c : cards_) {
+            size_t fin = 0;
+            for (size_t i = 0; i < c.movs.size(); ++i)
+                if (c.movs[i].tipMov == 2 && c.movs[i].codigo == m.ligada) fin = i + 1;
+            if (fin == 0) continue;
+            if (c.siguiente < fin && (c.ocupada || !avanzar(c, fin))) return std::nullopt;
+            for (const Fila& f : c.filas) {
+                if (f.m->tipMov != 2 || f.m->codigo != m.ligada || f.ajuste != 0) continue;
+                if (n-- == 0) return entradaDeSalida(m, f.salida, f.valor, f.costo);
+            }
+            return e;
+        }
+        return e;
+    }
+
+    // The card's rows, and its warehouse row after them.
+    void escribir(const Tarjeta& t, const Card& c) {
+        if (!escritor_) escritor_ = std::make_unique<Escritor>(ctx_);
+        for (const Fila& f : c.filas) escritor_->agregar(t, f);
+        if (cierre_) {
+            escritor_->escribir();   // read back below
+            return seguirTarjeta(ctx_, t);
+        }
+        const Value clave[] = {Value(t.first), Value(t.second)};
+        if (c.filas.empty()) {
+            vaciar_->run(clave);
+            return;
+        }
+        Value ingreso, salida;
+        for (const Fila& f : c.filas) (f.m->tipMov == 1 ? ingreso : salida) = Value(f.m->fecha);
+        const Fila& u = c.filas.back();
+        const Value valores[] = {Value(u.stock), Value(u.promedio), ingreso, salida, clave[0], clave[1]};
+        if (guardar_->run(valores) == 0) {
+            crear_->run(clave);
+            guardar_->run(valores);
+        }
+        if (c.compra) {
+            const Value compra[] = {(*c.compra)[0], (*c.compra)[1], (*c.compra)[2], clave[0], clave[1]};
+            compra_->run(compra);
+        } else {
+            ResultSet r = ctx_.query(kSqlUltimaCompra, {{"@art", clave[0]}, {"@alm", clave[1]}});
+            if (!r.rows.empty()) {
+                const Value compra[] = {r.rows[0][0], r.rows[0][1], r.rows[0][2], clave[0], clave[1]};
+                compra_->run(compra);
+            }
+        }
+    }
+
+public:
+    // Writes the rows still waiting.
+    void terminar() {
+        if (escritor_) escritor_->escribir();
+    }
+
+private:
+    ProcContext& ctx_;
+    Posteo& posteo_;
+    std::string almacen_;
+    std::optional<DateTime> cierre_;
+    std::unique_ptr<Prepared> lineas_, borrar_, guardar_, crear_, vaciar_, compra_, cierres_;
+    std::unique_ptr<Escritor> escritor_;
+    std::vector<Card> cards_;
+};
+
 // usp_Procesa_Kardex @iAccion, @cCodAlmac, @cCodartic, @cCodLinea,
 // @cCodSubLinea, resultado OUTPUT: rebuilds every card of the selection from
 // its closing row (or from zero), and the cards their transfers feed; sets
@@ -548,7 +841,16 @@ void procesaKardex(ProcContext& ctx) {
                                                            {"@lin", Value(lin)}, {"@sub", Value(sub)},
                                                            {"@subh", Value(sub + ".%")}});
     Posteo posteo(ctx);
-    for (const auto& fila : tarjetas.rows) posteo.marcar(recortado(fila[0]), recortado(fila[1]), std::nullopt);
+    Reconstruccion reconstruccion(ctx, posteo, alm);
+    std::vector<std::string> almacenes;
+    for (size_t i = 0; i < tarjetas.rows.size(); ++i) {
+        const std::string art = recortado(tarjetas.rows[i][0]);
+        almacenes.push_back(recortado(tarjetas.rows[i][1]));
+        if (i + 1 < tarjetas.rows.size() && recortado(tarjetas.rows[i + 1][0]) == art) continue;
+        reconstruccion.articulo(art, almacenes);
+        almacenes.clear();
+    }
+    reconstruccion.terminar();
     posteo.procesar();
     ctx.setOutput("@resultado", Value(0));
 }

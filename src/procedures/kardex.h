@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,9 +34,12 @@ using Tarjeta = std::pair<std::string, std::string>;
 
 // Cards waiting to be re-posted, each from the earliest place that changed
 // (no place: the whole card from its closing row, or from zero).
+class Escritor;
+
 class Posteo {
 public:
-    explicit Posteo(ProcContext& ctx) : ctx_(ctx) {}
+    explicit Posteo(ProcContext& ctx);
+    ~Posteo();
     void marcar(const std::string& articulo, const std::string& almacen, std::optional<Clave> desde);
     // Re-posts every marked card, and the cards that the transfers and
     // transformations on them feed, until nothing is left.
@@ -49,6 +53,8 @@ private:
     ProcContext& ctx_;
     std::map<Tarjeta, std::optional<Clave>> pendientes_;
     std::set<std::pair<std::optional<Clave>, Tarjeta>> orden_;   // the same, earliest place first
+    std::unique_ptr<Prepared> lineas_;     // a card's lines from a place
+    std::unique_ptr<Escritor> escritor_;   // its rows
 };
 
 // Latest closing date (the inventory-closing rows of a closed period), if any.

@@ -204,12 +204,15 @@ private:
 
 }  // namespace
 
-CompiledBatch compile(std::string_view text, const Catalog& catalog, const ParamTypes& params) {
+namespace {
+
+CompiledBatch compileBatch(std::string_view text, const Catalog& catalog, const ParamTypes& params, bool stored) {
     Parser parser(text);
     std::vector<StmtP> stmts = parser.parseBatch();
     BatchCatalog batchCatalog(catalog);
     ParamTypes vars = params;  // grows with the batch's DECLAREs
     Emitter emitter(batchCatalog, &vars);
+    if (stored) emitter.storedParams(params.size());
     BatchVariables variables(emitter, vars);
     CompiledBatch batch;
     for (const StmtP& s : stmts) {
@@ -217,6 +220,16 @@ CompiledBatch compile(std::string_view text, const Catalog& catalog, const Param
         for (CompiledStatement& c : emitter.statement(*s)) batch.statements.push_back(std::move(c));
     }
     return batch;
+}
+
+}  // namespace
+
+CompiledBatch compile(std::string_view text, const Catalog& catalog, const ParamTypes& params) {
+    return compileBatch(text, catalog, params, false);
+}
+
+CompiledBatch compileStored(std::string_view text, const Catalog& catalog, const ParamTypes& params) {
+    return compileBatch(text, catalog, params, true);
 }
 
 const char* verbName(DmlVerb verb) {

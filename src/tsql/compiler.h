@@ -110,6 +110,11 @@ CompiledBatch compile(std::string_view text, const Catalog& catalog);
 // type of what it meets (compared with a text column it compares as text).
 using ParamTypes = std::vector<std::pair<std::string, SqlType>>;
 CompiledBatch compile(std::string_view text, const Catalog& catalog, const ParamTypes& params);
+// The same, for statements run many times with values already in their
+// declared types: each declared @parameter arrives in its storage form (a
+// numeric(p,s) as its integer scaled by 10^s, a datetime as its ISO text),
+// so the SQLite text converts nothing per row.
+CompiledBatch compileStored(std::string_view text, const Catalog& catalog, const ParamTypes& params);
 
 // Parses a procedure parameter list in T-SQL form
 // ("@a int, @b char(3) = '', @c char(6) OUTPUT") into a signature.

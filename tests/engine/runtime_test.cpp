@@ -44,6 +44,25 @@ void registerRuntimeTestProcedures() {
                                           throw SqlError(50000, "falla");
                                       }});
     registerProcedure(Database::ClientCard, {"kdm_gtest_tarjeta", "", [](ProcContext&) {}});
+    // Writes one row through a prepared statement whose values are bound in
+    // the columns' storage form, then streams the rows at or above @nMin.
+    registerProcedure(Database::Main, {"kdm_gtest_preparada",
+                                      "@c varchar(10), @t int, @n numeric(18,3), @d datetime, @nMin numeric(18,3)",
+                                      [](ProcContext& ctx) {
+                                          auto ins = ctx.prepare("INSERT INTO p (c, t, n, d) VALUES (@c, @t, @n, @d)",
+                                                                 {{"@c", SqlType{"char", 3}},
+                                                                  {"@t", SqlType{"tinyint"}},
+                                                                  {"@n", SqlType{"numeric", 0, 9, 2}},
+                                                                  {"@d", SqlType{"datetime"}}});
+                                          const Value fila[] = {ctx.arg(0), ctx.arg(1), ctx.arg(2), ctx.arg(3)};
+                                          ins->run(fila);
+                                          auto sel = ctx.prepare("SELECT c, t, n, d FROM p WHERE n >= @min ORDER BY n",
+                                                                 {{"@min", SqlType{"numeric", 0, 9, 2}}});
+                                          ResultSet rs;
+                                          const Value min[] = {ctx.arg(4)};
+                                          sel->each(min, [&](const std::vector<Value>& f) { rs.rows.push_back(f); });
+                                          ctx.addResultSet(rs);
+                                      }});
     // A server function that reads data through the same connection.
     registerServerFunction(Database::Main, "kdm_gtest_cuenta", SqlType{"int"}, 1,
                            [](Session& s, const std::vector<Value>& args) {
@@ -266,6 +285,53 @@ TEST_F(Runtime, ShellPrintsResultsAndErrors) {
     EXPECT_EQ(runShell(*s_, "SELECT count(*) AS n FROM r", out2, err2), 0);
     EXPECT_EQ(out2.str(), "n\n3\n");
     EXPECT_EQ(err2.str(), "");
+}
+
+
+
+// Values bound to a prepared statement reach the row as the column's own
+// conversion would leave them, and what does not fit is refused.
+TEST_F(Runtime, PreparedStatementStoresValuesAsTheColumnsKeepThem) {
+    s_->execute("CREATE TABLE p (c char(3) NULL, t tinyint NULL, n numeric(9,2) NULL, d datetime NULL)");
+    struct Caso {
+        Value c, t, n, d;
+        std::string fila;   // the row read back as text, or "#number" of the error
+    };
+    const Value fecha(DateTime{2026, 3, 4, 10, 11, 12, 0});
+    const Caso casos[] = {
+        {Value("ab"), Value(int64_t(7)), Value(*Decimal::parse("12.345")), fecha, "ab |7|12.35|2026-03-04 10:11:12"},
+        {Value("xy   "), Value(int64_t(255)), Value(*Decimal::parse("-0.004")), fecha, "xy |255|0.00|2026-03-04 10:11:12"},
+        {Value(), Value(), Value(), Value(), "|||"},
+        {Value("abcd"), Value(int64_t(1)), Value(*Decimal::parse("1")), fecha, "#8152"},
+        {Value("ab"), Value(int64_t(256)), Value(*Decimal::parse("1")), fecha, "#8115"},
+        {Value("ab"), Value(int64_t(1)), Value(*Decimal::parse("10000000")), fecha, "#8115"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.fila);
+        s_->execute("DELETE FROM p");
+        try {
+            BatchResult r = s_->call("kdm_gtest_preparada", {k.c, k.t, k.n, k.d, Value()});
+            ASSERT_EQ(r.resultSets.size(), 1u);
+            // a NULL minimum matches nothing; read the row back as a batch does
+            EXPECT_TRUE(r.resultSets[0].rows.empty());
+            ResultSet rs = s_->execute("SELECT c, t, n, d FROM p").resultSets.at(0);
+            ASSERT_EQ(rs.rows.size(), 1u);
+            std::string fila;
+            for (size_t i = 0; i < rs.rows[0].size(); ++i) fila += (i ? "|" : "") + rs.rows[0][i].asText();
+            EXPECT_EQ(fila, k.fila);
+        } catch (const SqlError& e) {
+            EXPECT_EQ("#" + std::to_string(e.number()), k.fila) << e.what();
+        }
+    }
+    // the query streams the rows at or above the bound minimum, in order
+    s_->execute("DELETE FROM p");
+    s_->call("kdm_gtest_preparada", {Value("a"), Value(int64_t(1)), Value(*Decimal::parse("5")), fecha, Value()});
+    s_->call("kdm_gtest_preparada", {Value("b"), Value(int64_t(2)), Value(*Decimal::parse("2.5")), fecha, Value()});
+    BatchResult r = s_->call("kdm_gtest_preparada",
+                             {Value("c"), Value(int64_t(3)), Value(*Decimal::parse("3")), fecha, Value(*Decimal::parse("2.999"))});
+    ASSERT_EQ(r.resultSets.at(0).rows.size(), 2u);
+    EXPECT_EQ(r.resultSets[0].rows[0][0].asText(), "c  ");
+    EXPECT_EQ(r.resultSets[0].rows[1][2].asText(), "5.00");
 }
 
 }  // namespace

@@ -608,17 +608,7 @@ void fnFit(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     case SQLITE_FLOAT: s = formatDouble(sqlite3_value_double(argv[0])); break;
     default: s = std::string(text(argv[0]));
     }
-    if (n < 0) return resultText(ctx, s);
-    std::u32string u = decodeUtf8(s);
-    if (int64_t(u.size()) > n) {
-        size_t keep = u.size();
-        while (keep > size_t(n) && u[keep - 1] == U' ') --keep;
-        if (keep > size_t(n)) throw SqlError(8152, "String or binary data would be truncated.");
-        u.resize(keep);
-    }
-    if (isCharType(type)) u.resize(size_t(n), U' ');
-    else if (u.size() == decodeUtf8(s).size()) return resultText(ctx, s);
-    resultText(ctx, encodeUtf8(u));
+    resultText(ctx, fitText(std::move(s), isCharType(type), n));
 }
 
 void fnBit(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -866,6 +856,32 @@ const Fn functions[] = {
 };
 
 }  // namespace
+
+std::string fitText(std::string s, bool padChar, int64_t n) {
+    if (n < 0) return s;
+    bool ascii = true;
+    for (unsigned char c : s) ascii = ascii && c < 0x80;
+    if (ascii) {
+        if (int64_t(s.size()) > n) {
+            size_t keep = s.size();
+            while (keep > size_t(n) && s[keep - 1] == ' ') --keep;
+            if (keep > size_t(n)) throw SqlError(8152, "String or binary data would be truncated.");
+            s.resize(keep);
+        }
+        if (padChar) s.resize(size_t(n), ' ');
+        return s;
+    }
+    std::u32string u = decodeUtf8(s);
+    if (int64_t(u.size()) > n) {
+        size_t keep = u.size();
+        while (keep > size_t(n) && u[keep - 1] == U' ') --keep;
+        if (keep > size_t(n)) throw SqlError(8152, "String or binary data would be truncated.");
+        u.resize(keep);
+    }
+    if (padChar) u.resize(size_t(n), U' ');
+    else if (u.size() == decodeUtf8(s).size()) return s;
+    return encodeUtf8(u);
+}
 
 void registerTsqlFunctions(sqlite3* db) {
     sqlite3_create_collation_v2(db, "TSQL", SQLITE_UTF8, nullptr, collate, nullptr);

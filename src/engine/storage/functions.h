@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <string>
 // T-SQL built-in behaviour registered on every SQLite connection: the TSQL
 // collation and the scalar functions the emitter calls. Each raises SQL
 // Server's own error (number and text) where SQL Server would.
@@ -64,4 +66,7 @@ struct sqlite3;
 
 namespace engine {
 void registerTsqlFunctions(sqlite3* db);
+// A text as a column of n characters keeps it (tsql_fit): blanks past n are
+// cut, anything else past n is error 8152; char pads to n. n < 0: as it is.
+std::string fitText(std::string s, bool padChar, int64_t n);
 }

@@ -436,6 +436,8 @@ std::string Emitter::forWrite(const Typed& v, const SqlType& to) {
     switch (ft) {
     case Family::Text: {
         int n = textLength(to);
+        // a stored value of the column's own type already fits it
+        if (v.stored && v.type.base == to.base && v.type.length == to.length) return v.sql;
         std::string text = asText(v);
         if (n < 0) return text;
         if (v.lit == Typed::Lit::Text) {

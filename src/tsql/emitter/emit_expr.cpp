@@ -336,8 +336,16 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         out.type = unknownType();
         out.bound = true;
         if (paramTypes_)
-            for (const auto& [name, type] : *paramTypes_)
-                if (sameName(name, e.text)) out.type = type;
+            for (size_t k = 0; k < paramTypes_->size(); ++k)
+                if (sameName((*paramTypes_)[k].first, e.text)) {
+                    out.type = (*paramTypes_)[k].second;
+                    // in storage form it reads as a column of its type does
+                    if (k < storedParams_) {
+                        out.bound = false;
+                        out.stored = true;
+                        return out;
+                    }
+                }
         // a declared decimal arrives as its value and is scaled here
         if (familyOf(out.type) == Family::Numeric)
             out.sql = "tsql_to_numeric(" + out.sql + ", " + std::to_string(out.type.precision) + ", " +

@@ -20,6 +20,7 @@ struct Typed {
     std::string value;      // literal text (unescaped) or number as written
     bool column = false;    // a bare column: carries its declared collation
     bool bound = false;     // an @parameter: its value arrives at run time
+    bool stored = false;    // a declared @parameter bound in its type's storage form (char padded)
     // Left-to-right chains written flat, so that long ones fit SQLite's parser
     // stack: flatSql is "(x || y || ...)" or "(x + y - ...)" for flat "||" /
     // "+-"; a checked chain (chainFn "int" or "decimal") keeps the arguments
@@ -77,6 +78,8 @@ public:
     SelectOut scalar(const Expr& e, const SqlType* to = nullptr);
 
     void resetParams() { params_.clear(); }
+    // The first n declared parameter types are bound in storage form.
+    void storedParams(size_t n) { storedParams_ = n; }
     const std::vector<std::string>& params() const { return params_; }
     std::string param(const std::string& name);   // "?N" for @name
 
@@ -115,6 +118,7 @@ private:
 
     BatchCatalog& catalog_;
     const ParamTypes* paramTypes_;
+    size_t storedParams_ = 0;
     std::vector<std::string> params_;
     int aliasCounter_ = 0;
     int selectDepth_ = 0;   // SELECTs being emitted, nested; 1 is a statement's own
