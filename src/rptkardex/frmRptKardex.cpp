@@ -105,6 +105,9 @@ frmRptKardex::frmRptKardex(bool valorizado)
     static_cast<QHBoxLayout*>(movimiento->layout())->addStretch();
     auto* transaccion = new QGroupBox(t("Filtro Tipo Transacción"), this);
     cboTipoTransaccion = new widgets::CodeCombo(transaccion);
+    // its blank "all" entry must not widen the window
+    cboTipoTransaccion->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboTipoTransaccion->setMinimumContentsLength(24);
     (new QHBoxLayout(transaccion))->addWidget(cboTipoTransaccion);
 
     auto* cp = new QGroupBox(t("Filtro Cliente/Proveedor"), this);
