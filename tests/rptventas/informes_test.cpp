@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -231,14 +232,18 @@ TEST_F(Demo, MenuEntriesShareTheCashBoxDialog) {
     AccionRegistrada("mnuInfFacturacion")(nullptr);
     EXPECT_EQ(contar("frmRptVentasXCaja"), 1);
     EXPECT_EQ(contar("frmRptFacturacion"), 1);
+    // collected first: deleting a window also removes its own top-level children
+    QList<QPointer<frmRptVentas>> abiertas;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<frmRptVentas*>(w)) {
-            if (f->objectName() == QLatin1String("frmRptVentasXCaja")) {
-                EXPECT_EQ(f->windowTitle(), "Informe de Ventas X Caja");
-                EXPECT_EQ(f->miembro(), Miembro::VentasCaja);
-            }
-            delete f;
+        if (auto* f = qobject_cast<frmRptVentas*>(w)) abiertas << f;
+    for (const QPointer<frmRptVentas>& f : abiertas) {
+        if (!f) continue;
+        if (f->objectName() == QLatin1String("frmRptVentasXCaja")) {
+            EXPECT_EQ(f->windowTitle(), "Informe de Ventas X Caja");
+            EXPECT_EQ(f->miembro(), Miembro::VentasCaja);
         }
+        delete f.data();
+    }
 }
 
 // Every dialog, left on "all", previews its report of October 2026 under the
