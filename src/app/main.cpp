@@ -17,6 +17,7 @@
 #include "procedures/procedures.h"
 #include "reports/cMANReporte.h"
 #include "rptkardex/VentanasRptKardex.h"
+#include "rptventas/VentanasRptVentas.h"
 #include "schema/appfolder.h"
 #include "seguridad/VentanasSeguridad.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     RegistrarVentanasRptKardex();
     RegistrarVentanasAlmacen();
     RegistrarVentanasSalidas();
+    RegistrarVentanasRptVentas();
     QApplication::setApplicationName(QStringLiteral("Kordalmen"));
     OpcionesInicio opciones;
     opciones.carpeta = ResolverCarpetaAplicacion(QApplication::arguments(), qEnvironmentVariable("KORDALMEN_HOME"),

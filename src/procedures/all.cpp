@@ -25,6 +25,10 @@ void registerStockReportProcedures();
 void registerProductReportProcedures();
 void registerLoyaltyProcedures();
 void registerSalesProcedures();
+void registerSalesProcedures();
+void registerStockReportProcedures();
+void registerSalesReportProcedures();
+void registerProductReportProcedures();
 
 namespace {
 
@@ -47,6 +51,10 @@ constexpr DomainRegistration kDomains[] = {
     registerProductReportProcedures,
     registerLoyaltyProcedures,
     registerSalesProcedures,
+    registerSalesProcedures,
+    registerStockReportProcedures,
+    registerSalesReportProcedures,
+    registerProductReportProcedures,
 };
 
 }  // namespace

@@ -95,6 +95,33 @@ TEST(Definicion, BuiltInDefinitionsMatchTheirRows) {
         {"rptListaPrecios", {"cCodLinea", "vDscLinea", "vCodSubLn", "vDscSubLn", "cCodCatal", "vDscartic", "UM", "cMoneda",
                              "nPrecioVta", "nStockAl", "bFlagDesc"}},
         {"rptSaldos", {"cCodLinea", "vDscLinea", "cCodidart", "descarticulo", "unidmed", "saldoanterior", "entradas", "salidas"}},
+        {"rptINF_VTS_CAJA", {"codcaja", "cTipoDoc", "vDscDocmt", "nroDoc", "fecha", "cClieCode", "cUsuario", "Neto", "IGV",
+                             "Descuento", "Total", "Usuario"}},
+        {"rptDescuentos", {"codcaja", "cTipoDoc", "vDscDocmt", "nroDoc", "fecha", "cUsuario", "Bruto", "Descuento", "Total"}},
+        {"rptINF_VTS_CAJAXCAJARES", {"codcaja", "fecha", "cTipoDoc", "vDscDocmt", "nDocs", "NroInicial", "NroFinal", "Neto",
+                                     "IGV", "Descuento", "Total", "Usuario"}},
+        {"rptINF_VTS_CAJAXCAJADET", {"codcaja", "cTipoDoc", "vDscDocmt", "nroDoc", "fecha", "nItem", "cCodArtic", "cCodCatal",
+                                     "vDscartic", "cUndMed", "nCantidad", "nPrecioUnit", "nImpBruto", "nImpDscto", "nImporte",
+                                     "cEtiquetaCaja", "cEtiquetaArticulo", "cEtiquetaDocumento", "Usuario"}},
+        {"rptinf_vts_cajares_z1", {"codcaja", "nNumCierre", "dtFechaCierre", "dFechaVta", "cUsuario", "nCantDocs", "Descuento",
+                                   "Total"}},
+        {"rptinf_vts_cajadet_z1", {"codcaja", "nNumCierre", "dtFechaCierre", "dFechaVta", "cUsuario", "cTipoDoc", "vDscDocmt",
+                                   "nroDoc", "fecha", "Neto", "IGV", "Descuento", "Total"}},
+        {"rpt_VTS_TOT_PROD", {"cCodLinea", "vDscLinea", "cCodArtic", "cCodCatal", "vDscartic", "UM", "nCantidad", "nImpBruto",
+                              "nImpDscto", "nImporte"}},
+        {"rptSEMAN_PRODUCTOS", {"cCodLinea", "vDscLinea", "cCodArtic", "cCodCatal", "vDscartic", "UM", "nLunes", "nMartes",
+                                "nMiercoles", "nJueves", "nViernes", "nSabado", "nDomingo", "nCantidad", "nImporte", "Usuario"}},
+        {"rptINF_FACTURACION", {"fecha", "cTipoDoc", "vDscDocmt", "cSerieDoc", "nDocs", "NroInicial", "NroFinal", "Neto", "IGV",
+                                "Descuento", "Total", "Usuario"}},
+        {"rptINF_VTS_CLI_TIK_NOT", {"cClieCode", "itipocliente", "vDscTipoCli", "codcaja", "cTipoDoc", "vDscDocmt", "nroDoc",
+                                    "fecha", "Neto", "IGV", "Descuento", "Total", "Titulo", "Usuario"}},
+        {"rptVentasCostos", {"nAnio", "nMes", "cCodLinea", "vDscLinea", "nVentaTotal", "nVentaNeta", "nCosto", "nUtilidad",
+                             "Usuario"}},
+        {"rptTot_Cli_Prod", {"cClieCode", "itipocliente", "vDscTipoCli", "cCodLinea", "vDscLinea", "cCodArtic", "cCodCatal",
+                             "vDscartic", "UM", "nCantidad", "nImporte", "Titulo", "Usuario"}},
+        {"rptVTS_CLI_MENSUALES", {"cClieCode", "itipocliente", "vDscTipoCli", "cCodLinea", "vDscLinea", "cCodArtic",
+                                  "cCodCatal", "vDscartic", "UM", "nMes1", "nMes2", "nMes3", "nMes4", "nMes5", "nMes6",
+                                  "nImporte", "Titulo", "Usuario"}},
     };
     QStringList probadas;
     for (const Fila& f : filas) {
@@ -114,7 +141,10 @@ TEST(Definicion, BuiltInDefinitionsMatchTheirRows) {
         for (const Columna& c : d.columnas) EXPECT_FALSE(recortados.contains(c.titulo)) << c.titulo.toStdString();
         probadas << QString::fromUtf8(f.reporte);
     }
-    EXPECT_EQ(definicionesIncluidas(), probadas) << "a built-in definition without a row here";
+    QStringList incluidas = definicionesIncluidas();
+    incluidas.sort();
+    probadas.sort();
+    EXPECT_EQ(incluidas, probadas) << "a built-in definition without a row here";
     EXPECT_THROW(cargarDefinicion(QStringLiteral("rptNoExiste")), ErrorReporte);
 }
 

@@ -1,0 +1,3 @@
+#pragma once
+// Menu entries of the sales report dialogs.
+void RegistrarVentanasRptVentas();
