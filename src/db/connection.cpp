@@ -128,6 +128,14 @@ void Connection::Close() {
     d_->server.reset();
 }
 
+void Connection::SetProgressHandler(std::function<void(qint64, qint64)> handler) {
+    if (!handler) {
+        session().setProgressHandler({});
+        return;
+    }
+    session().setProgressHandler([h = std::move(handler)](int64_t done, int64_t total) { h(done, total); });
+}
+
 engine::Session& Connection::session() const {
     if (!d_->session) {
         d_->lastError = err::text(err::ObjectClosed);

@@ -10,6 +10,7 @@
 #include "recordset.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -69,6 +70,10 @@ public:
 
     // The engine session (throws when closed). For Command.
     engine::Session& session() const;
+    // Progress reports of the long procedures this connection runs (done of
+    // total, total 0 when unknown), forwarded from the embedded server on the
+    // calling thread; an empty handler stops them.
+    void SetProgressHandler(std::function<void(qint64 done, qint64 total)> handler);
     // Runs f, turning engine errors into db::Error and remembering them.
     template <typename F>
     auto guarded(F&& f) const -> decltype(f());

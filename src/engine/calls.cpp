@@ -102,6 +102,7 @@ std::unique_ptr<Prepared> ProcContextImpl::prepare(std::string_view sql,
 }
 std::string ProcContextImpl::sessionUser() const { return session_.user(); }
 void ProcContextImpl::setSessionUser(std::string personalId) { session_.setUser(std::move(personalId)); }
+void ProcContextImpl::progress(int64_t done, int64_t total) { session_.reportProgress(done, total); }
 
 BatchResult SessionImpl::call(std::string_view procedure, const std::vector<Value>& args) {
     std::vector<std::optional<Value>> a(args.begin(), args.end());

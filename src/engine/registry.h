@@ -52,6 +52,8 @@ public:
     // it, empty before any login. Procedures that guard data check it.
     virtual std::string sessionUser() const = 0;
     virtual void setSessionUser(std::string personalId) = 0;
+    // Tells the caller how far a long procedure has gone (done of total).
+    virtual void progress(int64_t done, int64_t total) = 0;
 };
 
 using ProcBody = std::function<void(ProcContext&)>;

@@ -65,6 +65,18 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+
+    // Progress of a long procedure (done of total; total 0 when unknown),
+    // reported on the calling thread while the procedure runs, so a window
+    // can show it and repaint. An empty handler stops the reports.
+    using ProgressHandler = std::function<void(int64_t done, int64_t total)>;
+    void setProgressHandler(ProgressHandler handler) { progress_ = std::move(handler); }
+    void reportProgress(int64_t done, int64_t total) const {
+        if (progress_) progress_(done, total);
+    }
+
+private:
+    ProgressHandler progress_;
 };
 
 }  // namespace engine

@@ -79,6 +79,7 @@ public:
     void setReturnValue(int v) override { returnValue = v; }
     std::string sessionUser() const override;
     void setSessionUser(std::string personalId) override;
+    void progress(int64_t done, int64_t total) override;
 
     std::vector<ResultSet> results;
     int returnValue = 0;

@@ -1,5 +1,12 @@
 #include "frmprocesakardex.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <climits>
+
 #include "Cabecera.h"
 
 #include "core/clsDBAdmin.h"
@@ -73,11 +80,14 @@ frmprocesakardex::frmprocesakardex(QWidget* parent) : QDialog(parent) {
     lblProcesando = new QLabel(t("Procesando ..."), this);
     lblProcesando->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     lblProcesando->setVisible(false);
+    barProgreso = new QProgressBar(this);
+    barProgreso->setVisible(false);
     cmdAceptar = new QPushButton(t("&Aceptar"), this);
     cmdCancelar = new QPushButton(t("&Cancelar"), this);
     cmdAceptar->setAutoDefault(false);
     auto* botones = new QHBoxLayout;
     botones->addWidget(lblProcesando, 1);
+    botones->addWidget(barProgreso, 1);
     botones->addWidget(cmdAceptar);
     botones->addWidget(cmdCancelar);
     auto* todo = new QVBoxLayout(this);
@@ -252,12 +262,31 @@ bool frmprocesakardex::llamarServidor(const LlamadaKardex& c) {
     ps.Append(resultado);
     const int antes = gcnBD.CommandTimeout();
     gcnBD.SetCommandTimeout(kSegundosProcesaKardex);
+    // the server reports the cards it has rebuilt; the bar moves and the
+    // window repaints about ten times a second, user input waits
+    barProgreso->setRange(0, 0);
+    barProgreso->setValue(0);
+    barProgreso->setVisible(true);
+    QElapsedTimer reloj;
+    reloj.start();
+    gcnBD.SetProgressHandler([this, &reloj](qint64 hecho, qint64 total) {
+        if (reloj.elapsed() < 100 && hecho < total) return;
+        reloj.restart();
+        barProgreso->setRange(0, int(std::min<qint64>(total, INT_MAX)));
+        barProgreso->setValue(int(std::min<qint64>(hecho, INT_MAX)));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    const auto terminar = [&] {
+        gcnBD.SetProgressHandler({});
+        gcnBD.SetCommandTimeout(antes);
+        barProgreso->setVisible(false);
+    };
     try {
         cmd.Execute();
     } catch (...) {
-        gcnBD.SetCommandTimeout(antes);
+        terminar();
         throw;
     }
-    gcnBD.SetCommandTimeout(antes);
+    terminar();
     return !(resultado.Value().toInt() > 0);
 }

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -47,6 +48,7 @@ public:
     QCheckBox* chkSubLinea;
     widgets::CodeCombo* cboSubLinea;
     QLabel* lblProcesando;
+    QProgressBar* barProgreso;   // the server's progress while it works
     QPushButton* cmdAceptar;
     QPushButton* cmdCancelar;
 

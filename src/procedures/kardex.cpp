@@ -843,12 +843,16 @@ void procesaKardex(ProcContext& ctx) {
     Posteo posteo(ctx);
     Reconstruccion reconstruccion(ctx, posteo, alm);
     std::vector<std::string> almacenes;
+    // progress in cards rebuilt of the selection's cards
+    const auto total = int64_t(tarjetas.rows.size());
+    ctx.progress(0, total);
     for (size_t i = 0; i < tarjetas.rows.size(); ++i) {
         const std::string art = recortado(tarjetas.rows[i][0]);
         almacenes.push_back(recortado(tarjetas.rows[i][1]));
         if (i + 1 < tarjetas.rows.size() && recortado(tarjetas.rows[i + 1][0]) == art) continue;
         reconstruccion.articulo(art, almacenes);
         almacenes.clear();
+        ctx.progress(int64_t(i + 1), total);
     }
     reconstruccion.terminar();
     posteo.procesar();

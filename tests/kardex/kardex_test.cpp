@@ -175,6 +175,28 @@ TEST_F(Herramientas, KardexUpdateRebuildsOnlyTheChosenArticleAfterTheQuestion) {
     EXPECT_FALSE(w.chkArticulo->isChecked());
 }
 
+// The rebuild reports its cards through the connection while it runs: from
+// 0 to every card of the warehouse, never backwards; none once cleared.
+TEST_F(Herramientas, KardexRebuildReportsItsProgressThroughTheConnection) {
+    QList<QPair<qint64, qint64>> avances;
+    gcnBD.SetProgressHandler([&](qint64 hecho, qint64 total) { avances.append({hecho, total}); });
+    gcnBD.Execute(QStringLiteral("DECLARE @r int EXEC usp_Procesa_Kardex 1, '01', '', '', '', @r OUTPUT"));
+    gcnBD.SetProgressHandler({});
+    const qint64 tarjetas = valor(QStringLiteral("SELECT count(*) FROM ArticuloAlmacen aa WHERE aa.cCodAlmac = '01' AND "
+                                                 "EXISTS (SELECT 1 FROM MovAlmacenD d INNER JOIN MovAlmacen m ON "
+                                                 "m.nTipMov = d.nTipMov AND m.cCodMovAl = d.cCodMovAl WHERE "
+                                                 "d.cCodidart = aa.cCodArtic AND m.cCodAlmac = '01')")).toLongLong();
+    ASSERT_GT(tarjetas, 10);
+    ASSERT_GE(avances.size(), 2);
+    EXPECT_EQ(avances.first(), qMakePair(qint64(0), avances.first().second));
+    EXPECT_EQ(avances.last().first, avances.last().second);
+    EXPECT_GE(avances.last().second, tarjetas);
+    for (qsizetype i = 1; i < avances.size(); ++i) EXPECT_GE(avances[i].first, avances[i - 1].first) << i;
+    const qsizetype vistos = avances.size();
+    gcnBD.Execute(QStringLiteral("DECLARE @r int EXEC usp_Procesa_Kardex 1, '01', '', '', '', @r OUTPUT"));
+    EXPECT_EQ(avances.size(), vistos);
+}
+
 TEST_F(Herramientas, KardexUpdateRefusesAMissingFilterAndAnUnknownCode) {
     frmprocesakardex w;
     w.Inicio(1);
