@@ -46,7 +46,7 @@ struct Columna {
 };
 
 const Columna kColumnas[] = {
-    {"Número", 70, "#"},           {"Fecha Reg.", 80, "dtfecharg"},   {"Transacción", 100, "cDscTrans"},
+    {"Número", 95, "#"},           {"Fecha Reg.", 80, "dtfecharg"},   {"Transacción", 100, "cDscTrans"},
     {"Proveedor", 220, "cproveedor_nombre"}, {"Responsable", 170, "responsable"}, {"O. Compra", 100, "cCodOComp"},
     {"", 20, "vDscDocmt"},         {"Doc. Referecia", 80, "cDocRefer"}, {"Almacén", 0, "vDscAlmac"},
 };

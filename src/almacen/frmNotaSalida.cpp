@@ -36,7 +36,7 @@ struct Columna {
     const char* campo;  // "#": the shown code
 };
 const Columna kColumnas[] = {
-    {"Número", 70, "#"},          {"Fecha Reg.", 80, "dtfecharg"},     {"Transacción", 100, "cDscTrans"},
+    {"Número", 95, "#"},          {"Fecha Reg.", 80, "dtfecharg"},     {"Transacción", 100, "cDscTrans"},
     {"Cliente", 220, "vContProv"}, {"Responsable", 170, "responsable"}, {"Fecha Salida", 100, "dtFechMov"},
     {"", 20, "vDscDocmt"},         {"Doc. Referecia", 80, "cDocRefer"},  {"Almacén", 0, "vDscAlmac"},
 };
