@@ -13,7 +13,7 @@
 #include "rptkardex/frmRptListaPrecios.h"
 #include "rptkardex/frmRptSaldos.h"
 #include "support/corpus_reader.h"
-#include "support/demo_folder.h"
+#include "support/demo_suite.h"
 #include "support/seam_recorder.h"
 #include "widgets/codecombo.h"
 
@@ -37,22 +37,11 @@ using reports::frmManReporte;
 
 namespace {
 
-class Demo : public ::testing::Test {
+class Demo : public DemoCompartida {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new QTemporaryDir;
-        CrearCarpetaDemo(dir_->path().toStdString());
-        gsCarpetaAplicacion = dir_->path();
-        db::setApplicationFolder(dir_->path());
-        ASSERT_TRUE(clsDBAdmin::AbrirBD(
-            gcnBD, QStringLiteral("Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=%1;Data Source=(embedded)")
-                       .arg(engine::kMainCatalogue)));
+        DemoCompartida::SetUpTestSuite();
         gsPersonalId = QStringLiteral("000001");
-    }
-    static void TearDownTestSuite() {
-        clsDBAdmin::CerrarBD(gcnBD);
-        gsCarpetaAplicacion.clear();
-        delete dir_;
     }
     // One at a time: a preview takes its own top-level children with it.
     void TearDown() override {
@@ -71,9 +60,7 @@ protected:
             if (auto* v = qobject_cast<reports::frmManReporte*>(w)) return v;
         return nullptr;
     }
-    static QTemporaryDir* dir_;
 };
-QTemporaryDir* Demo::dir_ = nullptr;
 
 QString desde() { return QDate(2000, 1, 1).toString("yyyyMMdd"); }
 QString hasta() { return QDate::currentDate().addDays(1).toString("yyyyMMdd"); }

@@ -12,7 +12,7 @@
 #include "rptventas/frmRptVentas.h"
 #include "login/AperturasMenu.h"
 #include "support/corpus_reader.h"
-#include "support/demo_folder.h"
+#include "support/demo_suite.h"
 #include "support/seam_recorder.h"
 
 #include <QApplication>
@@ -33,22 +33,11 @@ using engine::Decimal;
 
 namespace {
 
-class Demo : public ::testing::Test {
+class Demo : public DemoCompartida {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new QTemporaryDir;
-        CrearCarpetaDemo(dir_->path().toStdString());
-        gsCarpetaAplicacion = dir_->path();
-        db::setApplicationFolder(dir_->path());
-        ASSERT_TRUE(clsDBAdmin::AbrirBD(
-            gcnBD, QStringLiteral("Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=%1;Data Source=(embedded)")
-                       .arg(engine::kMainCatalogue)));
+        DemoCompartida::SetUpTestSuite();
         gsUsuario = QStringLiteral("JPEREZ");
-    }
-    static void TearDownTestSuite() {
-        clsDBAdmin::CerrarBD(gcnBD);
-        gsCarpetaAplicacion.clear();
-        delete dir_;
     }
     static db::Recordset filas(const QString& sql) { return AbrirRecordsetEstatico(sql, gcnBD); }
     // The sum of a column over the rows of a call, and how many rows.
@@ -59,9 +48,7 @@ protected:
         for (; !rs.Eof(); rs.MoveNext(), ++n) s = (s + rs.Fields(QString::fromLatin1(columna)).Value().toDecimal()).rescaled(2);
         return {s, n};
     }
-    static QTemporaryDir* dir_;
 };
-QTemporaryDir* Demo::dir_ = nullptr;
 
 Filtros octubre() {
     Filtros f;
