@@ -43,10 +43,16 @@ struct ProcSignature {
     std::vector<Param> params;
 };
 
+// The SQL the emitter writes: the embedded file's SQLite, or a shared
+// PostgreSQL server.
+enum class Target { SQLite, PostgreSQL };
+
 // What the binder may ask about names. Lookups ignore case and a "dbo." prefix.
 class Catalog {
 public:
     virtual ~Catalog() = default;
+    // The database the compiled statements run on.
+    virtual Target target() const { return Target::SQLite; }
     virtual const CatalogTable* findTable(std::string_view name) const = 0;
     virtual const ProcSignature* findProcedure(std::string_view name) const = 0;
     // Scalar server functions such as dbo.GetCodigoNivel: result type, or nullopt.

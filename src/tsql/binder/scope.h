@@ -53,6 +53,7 @@ public:
     const CatalogTable* findTable(std::string_view name) const override;
     const ProcSignature* findProcedure(std::string_view name) const override { return base_.findProcedure(name); }
     std::optional<SqlType> findFunction(std::string_view name) const override { return base_.findFunction(name); }
+    Target target() const override { return base_.target(); }
     void created(const CatalogTable& t);
     void dropped(const std::string& name);
 
