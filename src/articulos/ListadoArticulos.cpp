@@ -6,7 +6,7 @@ namespace articulos {
 
 namespace {
 const QString kPlantilla = QStringLiteral(
-    "Exec ZTKListadoArticulo 0, '$', '$', $, $, $, '$', '$', '$','$', '$', '$', '$', '$', $, $");
+    "Exec ZTKListadoArticulo 0, '$', '$', $, $, $, '$', '$', '$','$', '$', '$', '$', '$', $, $, $");
 
 db::Value SiNo(int valor) { return valor < 0 ? db::Value(QStringLiteral("NULL")) : db::Value(valor ? 1 : 0); }
 
@@ -42,14 +42,15 @@ QString CodigoInterno(const QString& codigo) {
     return RellenarIzquierda(c, 6, QStringLiteral("0"));
 }
 
-QString TextoListado(const FiltrosArticulo& f, const QString& orden, int pagina) {
+QString TextoListado(const FiltrosArticulo& f, const QString& orden, int pagina, int registros) {
     auto texto = [](const QString& s) { return db::Value(ComillaSQL(s.trimmed())); };
     return LlenarPlantilla(kPlantilla, {texto(f.interno), texto(f.descripcion), db::Value(QStringLiteral("NULL")),
                                         SiNo(f.inventariable), SiNo(f.ensamblado), CodigoUnidad(f.undCompra),
                                         CodigoUnidad(f.undVenta), texto(f.marca),
                                         QString(f.incDescontinuado ? QStringLiteral("1") : QStringLiteral("0")),
                                         texto(f.catalogo), texto(f.linea), texto(f.subLinea), texto(orden),
-                                        db::Value(pagina), db::Value(kFilasPagina)});
+                                        db::Value(pagina), db::Value(kFilasPagina),
+                                        registros < 0 ? db::Value(QStringLiteral("NULL")) : db::Value(registros)});
 }
 
 void OrdenListado::click(int columna) {

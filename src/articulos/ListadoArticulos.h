@@ -18,15 +18,37 @@ struct FiltrosArticulo {
     QString catalogo;
     QString linea;
     QString subLinea;
+    bool operator==(const FiltrosArticulo&) const = default;
 };
 
 // Rows per page of the list.
 constexpr int kFilasPagina = 50;
 
 // The listing text for one page: form 0 with the thirteen filter values and
-// the sort, then the page and its size. Texts typed by the user are quoted
-// with the one helper.
-QString TextoListado(const FiltrosArticulo& f, const QString& orden, int pagina);
+// the sort, then the page, its size and the count of matching rows when it is
+// known (registros >= 0; otherwise the server counts them). Texts typed by the
+// user are quoted with the one helper.
+QString TextoListado(const FiltrosArticulo& f, const QString& orden, int pagina, int registros = -1);
+
+// The count of the list's rows, asked of the server once per set of filters:
+// the pages and sorts of the same filters reuse it; a search, a save or a
+// delete forgets it, so the count shown after them is read again.
+class ConteoListado {
+public:
+    // The count to send with a page of `f`, or -1 to have the server count.
+    int conocido(const FiltrosArticulo& f) const { return valido_ && f == filtros_ ? registros_ : -1; }
+    void recordar(const FiltrosArticulo& f, int registros) {
+        filtros_ = f;
+        registros_ = registros;
+        valido_ = true;
+    }
+    void olvidar() { valido_ = false; }
+
+private:
+    FiltrosArticulo filtros_;
+    int registros_ = 0;
+    bool valido_ = false;
+};
 
 // Three-digit unit code of a unit number; "" for -1 (all).
 QString CodigoUnidad(int numero);

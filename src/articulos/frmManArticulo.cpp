@@ -315,9 +315,15 @@ void frmManArticulo::Recupera_Datos() {
     prgBarra->setValue(0);
     tmrProgreso_->start();
     db::Recordset rs;
-    if (clsDBAdmin::EjecutarConsulta(gcnBD, TextoListado(filtros(), orden_.expresion(), pagina_), rs, 0)) {
+    const FiltrosArticulo f = filtros();
+    const int conocido = conteo_.conocido(f);
+    if (clsDBAdmin::EjecutarConsulta(gcnBD, TextoListado(f, orden_.expresion(), pagina_, conocido), rs, 0)) {
         const bool conTotal = rs.fieldIndex(QStringLiteral("nRegistros")) >= 0;
-        registros_ = rs.Eof() ? 0 : (conTotal ? int(rs[QStringLiteral("nRegistros")].toInt()) : rs.RecordCount());
+        registros_ = conTotal && conocido >= 0 ? conocido
+                     : rs.Eof()               ? 0
+                     : conTotal               ? int(rs[QStringLiteral("nRegistros")].toInt())
+                                              : rs.RecordCount();
+        if (conTotal) conteo_.recordar(f, registros_);
         paginas_ = PaginasDe(registros_);
         if (!conTotal && !rs.Eof()) {
             // A listing without pages: the page is cut here.
@@ -373,7 +379,10 @@ void frmManArticulo::IrAPagina(int pagina) {
     actualizarBotones();
 }
 
-void frmManArticulo::EjecutarBusqueda() { IrAPagina(1); }
+void frmManArticulo::EjecutarBusqueda() {
+    conteo_.olvidar();
+    IrAPagina(1);
+}
 
 void frmManArticulo::OrdenarPorColumna(int columna) {
     orden_.click(columna);
@@ -408,6 +417,7 @@ void frmManArticulo::abrirEditor(int accion) {
         frmManArticuloEdit editor(this);
         editor.codigo = codigo;
         editor.alGrabar = [this](const QString& guardado) {
+            conteo_.olvidar();
             Recupera_Datos();
             // The saved article stays selected when it is on the page.
             for (QTreeWidgetItemIterator it(lvwDatos); *it; ++it)
@@ -434,6 +444,7 @@ void frmManArticulo::Eliminar() {
     r.parent = this;
     if (MostrarMensaje(r) != MsgAnswer::Yes) return;
     if (!clsDBAdmin::EjecutarSentencia(gcnBD, TextoEliminar(codigo), 0)) return;
+    conteo_.olvidar();
     Recupera_Datos();
     actualizarBotones();
 }

@@ -69,6 +69,7 @@ private:
     QString codigoSeleccionado() const;
 
     int pagina_ = 1, paginas_ = 0, registros_ = 0;
+    articulos::ConteoListado conteo_;   // the count of the current filters, asked once
     articulos::OrdenListado orden_;
     bool columnasCreadas_ = false;
     QTimer* tmrProgreso_;

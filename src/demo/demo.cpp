@@ -2,6 +2,7 @@
 #include "demo.h"
 
 #include "schema/password.h"
+#include "schema/stocktotal.h"
 #include "parts.h"
 
 #include <iterator>
@@ -133,6 +134,8 @@ DemoSummary fillDemo(Session& main, Session& cards, Scale scale, const Progress&
     Rng ventas(20260102);
     writeSalesYear(main, ventas, scale, out.clients);
     if (scale == Scale::Large) writeBulkMovements(main, BulkMovements{}, progress);
+    // the loaders above write the warehouse rows in bulk
+    schema::rehacerTotalesStock(main);
     out.logins = demoLogins();
     return out;
 }

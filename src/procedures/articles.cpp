@@ -6,6 +6,7 @@
 // its message before anything is written, and a call is one unit, so a
 // refused or failing call leaves the database as it was.
 #include "mantenimiento.h"
+#include "schema/stocktotal.h"
 #include "values/convert.h"
 
 #include <algorithm>
@@ -64,6 +65,7 @@ constexpr const char* kSqlBorrarDependientes[] = {
     "DELETE FROM ArticuloPrecioAlquiler WHERE cCodArtic = @cCodArtic",
     "DELETE FROM Atributo WHERE cCodProd = @cCodArtic",
     "DELETE FROM AmbienteLineaProd WHERE cProdCode = @cCodArtic",
+    schema::kSqlBorrarTotalStock,
     "DELETE FROM Articulo WHERE cCodArtic = @cCodArtic",
 };
 
@@ -200,6 +202,11 @@ constexpr const char* kSqlUnionSubLinea = "LEFT JOIN SubLinea s ON s.vCodSubLn =
 constexpr const char* kSqlUnionMarca = "LEFT JOIN Marca m ON m.cIdtmarca = a.cIdtmarca ";
 constexpr const char* kSqlUnionUMVta = "LEFT JOIN UnidadMedida uv ON uv.cUndmedid = a.cUndSalida ";
 constexpr const char* kSqlUnionUMCom = "LEFT JOIN UnidadMedida uc ON uc.cUndmedid = a.cUndCompr ";
+// each article's total over the warehouses, kept by the procedures that write stock
+constexpr const char* kSqlUnionStock = "INNER JOIN ArticuloStockTotal t ON t.cCodArtic = a.cCodArtic ";
+// articles without a total (rows written around the procedures): the list sums their stock itself
+constexpr const char* kSqlArticulosSinTotal =
+    "SELECT (SELECT count(*) FROM Articulo) - (SELECT count(*) FROM ArticuloStockTotal)";
 
 // ---------------------------------------------------------------------------
 // Small helpers.
@@ -382,6 +389,7 @@ void mantArticulo(ProcContext& ctx) {
         sql = "UPDATE Articulo SET " + asignaciones + " WHERE cCodArtic = @cCodArtic";
     }
     ctx.exec(sql, valores);
+    if (accion == 0) schema::TotalesStock(ctx).actualizar(codigo);
     ctx.setOutput("@chrinaserienuevo", Value(codigo));
 }
 
@@ -471,6 +479,7 @@ void mantArticuloAlmacen(ProcContext& ctx) {
             rechazar("No se puede quitar el almacén " + almacen + " del artículo " + articulo +
                      ": tiene movimientos en el kardex.");
         ctx.exec(kSqlBorrarArticuloAlmacen, p);
+        schema::TotalesStock(ctx).actualizar(articulo);
         return;
     }
     if (accion != 0 && accion != 1) rechazar("Acción " + std::to_string(accion) + " no válida para almacenes.");
@@ -652,6 +661,7 @@ struct ClaveOrden {
     const char* nombre;     // as the client writes it, any case
     const char* expresion;  // what the list sorts by
     const char* union_;     // the join it needs, or nullptr
+    const char* sinTotales = nullptr;   // the expression while some article has no stock total
 };
 constexpr ClaveOrden kClavesOrden[] = {
     {"cCodArtic", "a.cCodArtic", nullptr},
@@ -661,8 +671,11 @@ constexpr ClaveOrden kClavesOrden[] = {
     {"cCodLinea", "a.cCodLinea", nullptr},
     {"SubLinea", "s.vDscSubLn", kSqlUnionSubLinea},
     {"vCodSubLn", "a.vCodSubLn", nullptr},
-    // each article's sum from the index on (cCodArtic, nStockAl), not a grouped join
-    {"Stock", "isnull((SELECT sum(x.nStockAl) FROM ArticuloAlmacen x WHERE x.cCodArtic = a.cCodArtic), 0)", nullptr},
+    // each article's total over its warehouses, read in order from its index
+    // (summed here instead while an article has no total, as after rows written
+    // around the procedures)
+    {"Stock", "t.nStockTotal", kSqlUnionStock,
+     "isnull((SELECT sum(x.nStockAl) FROM ArticuloAlmacen x WHERE x.cCodArtic = a.cCodArtic), 0)"},
     {"bSwActivo", "a.bSwActivo", nullptr},
     {"bSwInvent", "a.bSwInvent", nullptr},
     {"bSwEnsamb", "a.bSwEnsamb", nullptr},
@@ -725,9 +738,10 @@ struct Orden {
     std::string inverso;             // the same list with every direction turned: the rows from the end
     std::set<const char*> uniones;   // joins it needs
     bool deIndice = false;           // starts with a key the list's indexes keep in order
+    bool usaTotales = false;         // sorts by the articles' stock totals
 };
 
-Orden leerOrden(const std::string& texto, bool completarDeIndice) {
+Orden leerOrden(const std::string& texto, bool completarDeIndice, bool totalesCompletos = true) {
     Orden o;
     std::vector<ClaveIndice> claves;
     size_t inicio = 0;
@@ -754,10 +768,12 @@ Orden leerOrden(const std::string& texto, bool completarDeIndice) {
         if (palabras.size() == 2 && mismoNombre(palabras[1], "desc")) desc = true;
         else if (palabras.size() == 2 && !mismoNombre(palabras[1], "asc")) clave = nullptr;
         if (!clave || palabras.size() > 2) rechazar("Orden de la lista de artículos no válido: '" + item + "'.");
-        if (clave->union_) o.uniones.insert(clave->union_);
+        const bool sumar = clave->sinTotales && !totalesCompletos;
+        if (clave->union_ && !sumar) o.uniones.insert(clave->union_);
         if (claves.empty())
             o.deIndice = std::string_view(clave->nombre) == "cCodCatal" || std::string_view(clave->nombre) == "vDscartic";
-        claves.push_back({clave->expresion, desc});
+        o.usaTotales = o.usaTotales || clave->sinTotales;
+        claves.push_back({sumar ? clave->sinTotales : clave->expresion, desc});
     }
     for (const ClaveIndice& c : completarOrden(claves, completarDeIndice)) claves.push_back(c);
     for (const ClaveIndice& c : claves) {
@@ -873,7 +889,8 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
 // The joins in a fixed order, each once.
 std::string uniones(const std::set<const char*>& usadas) {
     std::string sql;
-    for (const char* u : {kSqlUnionLinea, kSqlUnionSubLinea, kSqlUnionMarca, kSqlUnionUMVta, kSqlUnionUMCom})
+    for (const char* u : {kSqlUnionStock, kSqlUnionLinea, kSqlUnionSubLinea, kSqlUnionMarca, kSqlUnionUMVta,
+                          kSqlUnionUMCom})
         if (usadas.count(u)) sql += u;
     return sql;
 }
@@ -884,23 +901,30 @@ std::string todasLasUniones() {
 
 // Without a page (@nPagina NULL) every matching row comes back, as the list
 // has always read it. With a page, only its rows come back, each with the
-// count of matching rows in nRegistros: the keys of the page are found first
+// count of matching rows in nRegistros (the one given in @nRegistros, when
+// the caller knows it, or counted): the keys of the page are found first
 // with the joins the filters and the sort need, then only those rows are read
 // in full.
 void listaArticulos(ProcContext& ctx) {
-    const Filtro filtro = leerFiltros(ctx, leerOrden(ctx.arg(13).asText(), false).deIndice);
-    const Orden orden = leerOrden(ctx.arg(13).asText(), filtro.deIndice);
+    const Orden primera = leerOrden(ctx.arg(13).asText(), false);
+    const Filtro filtro = leerFiltros(ctx, primera.deIndice);
+    const bool totalesCompletos = !primera.usaTotales || contar(ctx, kSqlArticulosSinTotal) == 0;
+    const Orden orden = leerOrden(ctx.arg(13).asText(), filtro.deIndice, totalesCompletos);
     if (ctx.arg(14).isNull()) {
         ctx.addResultSet(ctx.query(
-            std::string(kSqlListaColumnas) + kSqlListaDesde + todasLasUniones() + filtro.where + " ORDER BY " + orden.sql,
+            std::string(kSqlListaColumnas) + kSqlListaDesde + (orden.uniones.count(kSqlUnionStock) ? kSqlUnionStock : "") +
+                todasLasUniones() + filtro.where + " ORDER BY " + orden.sql,
             filtro.params));
         return;
     }
     const int64_t pagina = std::max<int64_t>(1, ctx.arg(14).asInt());
     const int64_t filas = std::clamp<int64_t>(ctx.arg(15).isNull() ? 50 : ctx.arg(15).asInt(), 1, 1000);
     const std::string desde = std::string(kSqlListaDesde) + uniones(orden.uniones) + filtro.where;
+    // the count the list already holds for these filters (it pages and sorts them), or counted here
     const int64_t total =
-        contar(ctx, (std::string("SELECT count(*) ") + kSqlListaDesde + filtro.whereConteo).c_str(), filtro.params);
+        !ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0
+            ? ctx.arg(16).asInt()
+            : contar(ctx, (std::string("SELECT count(*) ") + kSqlListaDesde + filtro.whereConteo).c_str(), filtro.params);
     // The keys of the page, skipped to inside the query: counted from the
     // start, or from the end in the turned order when the page lies in the
     // second half, so the last page is as quick as the first.
@@ -990,7 +1014,7 @@ constexpr ProcRow kProcedures[] = {
      "@bSwInvent int = NULL, @bSwEnsamb int = NULL, @cUndCompr varchar(3) = '', @cUndSalida varchar(3) = '', "
      "@vDscMarca varchar(30) = '', @cIncDescontinuado varchar(1) = '0', @cCodCatal varchar(50) = '', "
      "@vLinea varchar(100) = '', @vSubLinea varchar(100) = '', @cOrden varchar(200) = 'cCodCatal', "
-     "@nPagina int = NULL, @nFilasPagina int = 50",
+     "@nPagina int = NULL, @nFilasPagina int = 50, @nRegistros int = NULL",
      listadoArticulo},
 };
 

@@ -57,6 +57,8 @@
 //   a receipt not yet linked) goes through the work list instead.
 #include "kardex.h"
 
+#include "schema/stocktotal.h"
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -577,6 +579,8 @@ void Posteo::postear(const Tarjeta& t, const std::optional<Clave>& desde) {
     for (const auto& [k, v] : antes) salidasCambiadas.insert(k.first);   // issues no longer on the card
     for (const std::string& s : salidasCambiadas) marcarDependientes(s);
     seguirTarjeta(ctx_, t);
+    if (!totales_) totales_ = std::make_unique<schema::TotalesStock>(ctx_);
+    totales_->actualizar(t.first);
 }
 
 namespace {
@@ -641,8 +645,9 @@ constexpr const char* kSqlGuardarAlmacen =
 // its issue) or whose transfers feed each other is left to the work list.
 class Reconstruccion {
 public:
-    Reconstruccion(ProcContext& ctx, Posteo& posteo, std::string almacen)
-        : ctx_(ctx), posteo_(posteo), almacen_(std::move(almacen)), cierre_(fechaCierre(ctx)) {
+    // todas: every card is rebuilt, and the articles' totals are summed again after them all
+    Reconstruccion(ProcContext& ctx, Posteo& posteo, std::string almacen, bool todas)
+        : ctx_(ctx), posteo_(posteo), almacen_(std::move(almacen)), cierre_(fechaCierre(ctx)), todas_(todas) {
         lineas_ = ctx.prepare(kSqlLineasArticulo, {{"@art", texto(6)}, {"@alm", texto(2)}, {"@cierre", kFecha}});
         borrar_ = ctx.prepare(kSqlBorrarArticulo, {{"@art", texto(6)}, {"@alm", texto(2)}});
         guardar_ = ctx.prepare(kSqlGuardarAlmacen, {{"@stock", numero(4)}, {"@prom", numero(4)}, {"@ing", kFecha},
@@ -681,6 +686,7 @@ public:
         const Value del[] = {Value(art), Value(almacen_)};
         borrar_->run(del);
         for (Card& c : cards_) escribir({art, c.almacen}, c);
+        if (!todas_) totales_.actualizar(art);
     }
 
 private:
@@ -815,8 +821,10 @@ private:
     Posteo& posteo_;
     std::string almacen_;
     std::optional<DateTime> cierre_;
+    bool todas_;
     std::unique_ptr<Prepared> lineas_, borrar_, guardar_, crear_, vaciar_, compra_, cierres_;
     std::unique_ptr<Escritor> escritor_;
+    schema::TotalesStock totales_{ctx_};
     std::vector<Card> cards_;
 };
 
@@ -841,7 +849,7 @@ void procesaKardex(ProcContext& ctx) {
                                                            {"@lin", Value(lin)}, {"@sub", Value(sub)},
                                                            {"@subh", Value(sub + ".%")}});
     Posteo posteo(ctx);
-    Reconstruccion reconstruccion(ctx, posteo, alm);
+    Reconstruccion reconstruccion(ctx, posteo, alm, accion == 0);
     std::vector<std::string> almacenes;
     // progress in cards rebuilt of the selection's cards
     const auto total = int64_t(tarjetas.rows.size());
@@ -856,6 +864,7 @@ void procesaKardex(ProcContext& ctx) {
     }
     reconstruccion.terminar();
     posteo.procesar();
+    if (accion == 0) schema::TotalesStock(ctx).todos();
     ctx.setOutput("@resultado", Value(0));
 }
 

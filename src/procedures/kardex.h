@@ -35,6 +35,11 @@ using Tarjeta = std::pair<std::string, std::string>;
 // Cards waiting to be re-posted, each from the earliest place that changed
 // (no place: the whole card from its closing row, or from zero).
 class Escritor;
+}  // namespace engine::kardex
+namespace engine::schema {
+class TotalesStock;
+}
+namespace engine::kardex {
 
 class Posteo {
 public:
@@ -55,6 +60,7 @@ private:
     std::set<std::pair<std::optional<Clave>, Tarjeta>> orden_;   // the same, earliest place first
     std::unique_ptr<Prepared> lineas_;     // a card's lines from a place
     std::unique_ptr<Escritor> escritor_;   // its rows
+    std::unique_ptr<schema::TotalesStock> totales_;   // the articles' totals over their warehouses
 };
 
 // Latest closing date (the inventory-closing rows of a closed period), if any.

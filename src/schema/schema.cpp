@@ -3,6 +3,7 @@
 #include "password.h"
 #include "ddl.h"
 #include "rows.h"
+#include "stocktotal.h"
 
 #include <cctype>
 
@@ -98,6 +99,9 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
              createIndexOnce(s, "CREATE INDEX IX_registro_canje_cliente ON registro_canje_cumpleaños "
                                 "(i_clie_code, vc_tip_mov)");
          }},
+        // Each article's stock over its warehouses, in a table of its own with
+        // an index the article list sorts by; filled from the warehouse rows.
+        {9, [](Session& s) { schema::rehacerTotalesStock(s); }},
     };
     static const std::vector<SchemaStep> cards = {
         {1, [](Session& s) {

@@ -23,7 +23,7 @@ namespace {
 TEST(ListadoArticulos, TextoSinFiltrosYConTodos) {
     EXPECT_EQ(TextoListado({}, QStringLiteral("cCodCatal"), 1),
               QStringLiteral("Exec ZTKListadoArticulo 0, '', '', NULL, NULL, NULL, '', '', '','0', '', '', '', "
-                             "'cCodCatal', 1, 50"));
+                             "'cCodCatal', 1, 50, NULL"));
     FiltrosArticulo f;
     f.interno = CodigoInterno(QStringLiteral("123"));
     f.descripcion = QStringLiteral(" ARROZ ");
@@ -39,9 +39,31 @@ TEST(ListadoArticulos, TextoSinFiltrosYConTodos) {
     OrdenListado o;
     o.click(3);
     o.click(3);
-    EXPECT_EQ(TextoListado(f, o.expresion(), 3),
+    EXPECT_EQ(TextoListado(f, o.expresion(), 3, 1234),
               QStringLiteral("Exec ZTKListadoArticulo 0, '000123', 'ARROZ', NULL, 1, 0, '004', '001', "
-                             "'COSTEÑO','1', '01.02.11', 'D''ONOFRIO', 'ARROCES', 'vDscartic  Desc , cCodCatal', 3, 50"));
+                             "'COSTEÑO','1', '01.02.11', 'D''ONOFRIO', 'ARROCES', 'vDscartic  Desc , cCodCatal', 3, 50, "
+                             "1234"));
+}
+
+// The count is asked once per set of filters: another filter, or a forgotten
+// count (a search, a save, a delete), asks again.
+TEST(ListadoArticulos, ConteoUnaVezPorFiltro) {
+    ConteoListado c;
+    FiltrosArticulo f;
+    f.descripcion = QStringLiteral("ARROZ");
+    EXPECT_EQ(c.conocido(f), -1);
+    c.recordar(f, 0);
+    EXPECT_EQ(c.conocido(f), 0);
+    c.recordar(f, 120);
+    EXPECT_EQ(c.conocido(f), 120);
+    FiltrosArticulo otro = f;
+    otro.incDescontinuado = true;
+    EXPECT_EQ(c.conocido(otro), -1);
+    otro = f;
+    otro.undVenta = 1;
+    EXPECT_EQ(c.conocido(otro), -1);
+    c.olvidar();
+    EXPECT_EQ(c.conocido(f), -1);
 }
 
 TEST(ListadoArticulos, OrdenPorClicks) {

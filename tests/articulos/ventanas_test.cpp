@@ -142,6 +142,24 @@ TEST_F(VentanasArticulo, ListaPaginaFiltraYOrdena) {
     EXPECT_TRUE(rec.shown.empty());
 }
 
+// The pages of the same filters keep the count read with the first; a search
+// counts again.
+TEST_F(VentanasArticulo, ListaCuentaUnaVezPorBusqueda) {
+    frmManArticulo w;
+    w.Inicio();
+    const int antes = w.registros();
+    const QString codigo = w.lvwDatos->texto(0, 0);
+    ASSERT_TRUE(clsDBAdmin::EjecutarSentencia(gcnBD, "Update Articulo Set bFlagDesc=1 Where cCodArtic='" + codigo + "'", 0));
+    w.cmdSiguiente->click();
+    EXPECT_EQ(w.registros(), antes);
+    EXPECT_EQ(w.lblRegistros->text(), QString::number(antes) + " Registro(s) encontrados");
+    w.cmdBuscar->click();
+    EXPECT_EQ(w.registros(), antes - 1);
+    EXPECT_EQ(w.lblRegistros->text(), QString::number(antes - 1) + " Registro(s) encontrados");
+    EXPECT_NE(w.lvwDatos->texto(0, 0), codigo);
+    ASSERT_TRUE(clsDBAdmin::EjecutarSentencia(gcnBD, "Update Articulo Set bFlagDesc=0 Where cCodArtic='" + codigo + "'", 0));
+}
+
 TEST_F(VentanasArticulo, EliminarRehusadoMuestraElErrorYConservaLaFila) {
     frmManArticulo w;
     w.Inicio();

@@ -372,11 +372,34 @@ std::vector<std::string> filasKardex(engine::Session& s) {
     }
     for (const auto& f : consulta(s, "SELECT cCodArtic, cCodAlmac, nStockAl, nCostoArt FROM ArticuloAlmacen ORDER BY 1, 2").rows)
         out.push_back("AA|" + f[0].asText() + "|" + f[1].asText() + "|" + f[2].asText() + "|" + f[3].asText());
+    for (const auto& f : consulta(s, "SELECT cCodArtic, nStockTotal FROM ArticuloStockTotal WHERE cCodArtic IN "
+                                     "(SELECT cCodArtic FROM ArticuloAlmacen) ORDER BY 1").rows)
+        out.push_back("ST|" + f[0].asText() + "|" + f[1].asText());
     return out;
 }
 
+// Every article with stock documents has its total over the warehouses, and
+// every total is the sum of the documents' quantities of its article in every
+// warehouse; after a full rebuild (todos) every article has one.
+void comprobarTotales(engine::Session& s, const std::map<Tarjeta, Decimal>& sumas, bool todos) {
+    std::map<std::string, Decimal> esperado;
+    for (const auto& f : consulta(s, "SELECT cCodArtic FROM Articulo").rows) esperado[recortar(f[0].asText())] = cero(4);
+    for (const auto& [t, q] : sumas) esperado[t.first] = esperado[t.first] + q;
+    std::map<std::string, Decimal> totales;
+    for (const auto& f : consulta(s, "SELECT cCodArtic, nStockTotal FROM ArticuloStockTotal").rows)
+        totales[recortar(f[0].asText())] = comoDecimal(f[1], 4);
+    if (todos) {
+        EXPECT_EQ(totales.size(), esperado.size());
+    }
+    for (const auto& [t, q] : sumas) EXPECT_TRUE(totales.count(t.first)) << t.first;
+    for (const auto& [articulo, q] : totales) {
+        ASSERT_TRUE(esperado.count(articulo)) << articulo;
+        EXPECT_EQ(q.toString(), esperado[articulo].toString()) << articulo;
+    }
+}
+
 // The cards against the replay, the document sums and their own rows.
-void comprobar(Historia& h, int paso) {
+void comprobar(Historia& h, int paso, bool todos = false) {
     SCOPED_TRACE("paso " + std::to_string(paso));
     const Replay r = replay(h.documentos());
     std::map<Tarjeta, Decimal> sumas;
@@ -412,6 +435,7 @@ void comprobar(Historia& h, int paso) {
             EXPECT_EQ(std::get<0>(v).sign(), 0) << t.first << "/" << t.second;
         }
     }
+    comprobarTotales(s, sumas, todos);
 }
 
 class HistoriaAleatoria : public ::testing::TestWithParam<unsigned> {};
@@ -435,8 +459,11 @@ TEST_P(HistoriaAleatoria, CardsFollowTheDocumentsAndTheRebuildChangesNothing) {
     ASSERT_EQ(r.outputs.size(), 6u);
     EXPECT_EQ(r.outputs[5].asInt(), 0);
     EXPECT_EQ(filasKardex(h.sesion()), incremental);
+    // a full rebuild puts every article's total right again
+    h.sesion().execute("UPDATE ArticuloStockTotal SET nStockTotal = 99");
     h.sesion().call("usp_Procesa_Kardex", {0, "", "", "", "", Value()});
     EXPECT_EQ(filasKardex(h.sesion()), incremental);
+    comprobar(h, 61, true);
     // one warehouse rebuilt alone gives its rows again too
     h.sesion().call("usp_Procesa_Kardex", {1, "02", "", "", "", Value()});
     EXPECT_EQ(filasKardex(h.sesion()), incremental);
