@@ -6,6 +6,12 @@
 // 40 times; the figures are the median and the 95th percentile (goal: p95 at
 // most 10 ms through the engine).
 //
+// The first page of a filter is counted (the list asks the count when its
+// filters change); any other page is sent with the count the list already
+// holds, as the window pages and sorts, and its SQLite page is not counted
+// either. A page number 0 is the middle page of the case's matches, the
+// deepest one from either end.
+//
 // The data folder is KDM_BENCH_HOME, or a folder in /tmp made on the first run
 // (about ten seconds) and reused afterwards.
 #include "demo/demo.h"
@@ -33,7 +39,7 @@ struct Caso {
     const char* nombre;
     // the arguments after "EXEC ZTKListadoArticulo 0, ", without the page
     const char* argumentos;
-    int pagina;
+    int pagina;   // 0: the middle page
     // the same page in SQLite: its joins, its WHERE and its ORDER BY
     const char* uniones;
     const char* where;
@@ -66,6 +72,8 @@ const Caso kCasos[] = {
      1000, "", "a.bFlagDesc = 0", "a.cCodCatal DESC, a.vDscartic, a.cCodArtic"},
     {"texto ARROZ p1", "'', 'ARROZ', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 1, "",
      "a.bFlagDesc = 0 AND a.vDscartic LIKE '%ARROZ%'", "a.cCodCatal, a.cCodArtic"},
+    {"texto ARROZ medio", "'', 'ARROZ', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 0, "",
+     "a.bFlagDesc = 0 AND a.vDscartic LIKE '%ARROZ%'", "a.cCodCatal, a.cCodArtic"},
     {"linea y sublinea p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', 'ABARROTES', 'ARROCES', 'Linea ,cCodCatal'",
      1, "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea LEFT JOIN SubLinea s ON s.vCodSubLn = a.vCodSubLn ",
      "a.bFlagDesc = 0 AND (a.cCodLinea = 'ABARROTES' OR l.vDscLinea LIKE '%ABARROTES%') AND "
@@ -77,6 +85,13 @@ const Caso kCasos[] = {
     {"marcadores y unidades p1", "'', '', NULL, 1, 0, '004', '001', '','0', '', '', '', 'cCodCatal'", 1, "",
      "a.bFlagDesc = 0 AND a.bSwInvent = 1 AND a.bSwEnsamb = 0 AND a.cUndCompr = '004' AND a.cUndSalida = '001'",
      "a.cCodCatal, a.cCodArtic"},
+    {"marcadores y unidades med", "'', '', NULL, 1, 0, '004', '001', '','0', '', '', '', 'cCodCatal'", 0, "",
+     "a.bFlagDesc = 0 AND a.bSwInvent = 1 AND a.bSwEnsamb = 0 AND a.cUndCompr = '004' AND a.cUndSalida = '001'",
+     "a.cCodCatal, a.cCodArtic"},
+    {"marcadores p1", "'', '', NULL, 1, 0, '', '', '','0', '', '', '', 'cCodCatal'", 1, "",
+     "a.bFlagDesc = 0 AND a.bSwInvent = 1 AND a.bSwEnsamb = 0", "a.cCodCatal, a.cCodArtic"},
+    {"marcadores medio", "'', '', NULL, 1, 0, '', '', '','0', '', '', '', 'cCodCatal'", 0, "",
+     "a.bFlagDesc = 0 AND a.bSwInvent = 1 AND a.bSwEnsamb = 0", "a.cCodCatal, a.cCodArtic"},
     {"marca p1", "'', '', NULL, NULL, NULL, '', '', 'MISTI','0', '', '', '', 'vDscmarca, cCodCatal'", 1,
      "LEFT JOIN Marca m ON m.cIdtmarca = a.cIdtmarca ", "a.bFlagDesc = 0 AND m.vDscmarca LIKE '%MISTI%'",
      "m.vDscmarca, a.cCodCatal, a.cCodArtic"},
@@ -85,10 +100,35 @@ const Caso kCasos[] = {
      "m.vDscmarca, a.cCodCatal, a.cCodArtic"},
     {"catalogo p1", "'', '', NULL, NULL, NULL, '', '', '','0', '01.02', '', '', 'cCodCatal'", 1, "",
      "a.bFlagDesc = 0 AND a.cCodCatal LIKE '01.02%'", "a.cCodCatal, a.cCodArtic"},
+    {"catalogo medio", "'', '', NULL, NULL, NULL, '', '', '','0', '01.02', '', '', 'cCodCatal'", 0, "",
+     "a.bFlagDesc = 0 AND a.cCodCatal LIKE '01.02%'", "a.cCodCatal, a.cCodArtic"},
+    {"linea medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', 'ABARROTES', '', 'cCodCatal'", 0,
+     "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea ",
+     "a.bFlagDesc = 0 AND (a.cCodLinea = 'ABARROTES' OR l.vDscLinea LIKE '%ABARROTES%')", "a.cCodCatal, a.cCodArtic"},
     {"stock desc p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'Stock Desc  , linea, cCodCatal'", 1,
      "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea ", "a.bFlagDesc = 0",
-     "ifnull((SELECT sum(x.nStockAl) FROM ArticuloAlmacen x WHERE x.cCodArtic = a.cCodArtic), 0) DESC, "
+     "t.nStockTotal DESC, "
      "l.vDscLinea, a.cCodCatal, a.cCodArtic"},
+    {"stock desc p1000", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'Stock Desc  , linea, cCodCatal'",
+     1000, "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea ", "a.bFlagDesc = 0",
+     "t.nStockTotal DESC, "
+     "l.vDscLinea, a.cCodCatal, a.cCodArtic"},
+    {"stock p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'Stock , linea, cCodCatal'", 1,
+     "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea ", "a.bFlagDesc = 0",
+     "t.nStockTotal, "
+     "l.vDscLinea, a.cCodCatal, a.cCodArtic"},
+    {"linea desc p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'Linea Desc ,cCodCatal'", 1,
+     "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea ", "a.bFlagDesc = 0", "l.vDscLinea DESC, a.cCodCatal, a.cCodArtic"},
+    {"linea desc medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'Linea Desc ,cCodCatal'", 0,
+     "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea ", "a.bFlagDesc = 0", "l.vDscLinea DESC, a.cCodCatal, a.cCodArtic"},
+    {"activo p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'bSwActivo , cCodCatal'", 1, "",
+     "a.bFlagDesc = 0", "a.bSwActivo, a.cCodCatal, a.cCodArtic"},
+    {"um venta medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cUndSalida , cCodCatal'", 0, "",
+     "a.bFlagDesc = 0", "a.cUndSalida, a.cCodCatal, a.cCodArtic"},
+    {"marca orden medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'vDscmarca, cCodCatal'", 0,
+     "LEFT JOIN Marca m ON m.cIdtmarca = a.cIdtmarca ", "a.bFlagDesc = 0", "m.vDscmarca, a.cCodCatal, a.cCodArtic"},
+    {"descontinuados medio", "'', '', NULL, NULL, NULL, '', '', '','1', '', '', '', 'cCodCatal'", 0, "", "1 = 1",
+     "a.cCodCatal, a.cCodArtic"},
     {"todos los filtros p1",
      "'', 'ARROZ', NULL, 1, 0, '', '', '', '1', '01', 'ABARROTES', 'ARROCES', 'vDscartic  Desc , cCodCatal'", 1,
      "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea LEFT JOIN SubLinea s ON s.vCodSubLn = a.vCodSubLn ",
@@ -136,8 +176,31 @@ Fixture& fixture() {
     return f;
 }
 
+// The count of each case's matches and the page it reads, found once by the
+// engine (the first page's nRegistros).
+struct Pagina {
+    int64_t registros = 0;
+    int64_t pagina = 1;
+};
+std::map<const Caso*, Pagina> paginas;
+
+const Pagina& pagina(const Caso& c) {
+    auto it = paginas.find(&c);
+    if (it != paginas.end()) return it->second;
+    BatchResult r = fixture().session->execute("Exec ZTKListadoArticulo 0, " + std::string(c.argumentos) + ", 1, 50");
+    Pagina p;
+    const auto& filas = r.resultSets.at(0).rows;
+    p.registros = filas.empty() ? 0 : filas[0].back().asInt();
+    const int64_t todas = (p.registros + 49) / 50;
+    p.pagina = c.pagina > 0 ? c.pagina : std::max<int64_t>(1, (todas + 1) / 2);
+    return paginas[&c] = p;
+}
+
+// The first page asks the count; the others send the one the list holds.
 std::string textoEngine(const Caso& c) {
-    return "Exec ZTKListadoArticulo 0, " + std::string(c.argumentos) + ", " + std::to_string(c.pagina) + ", 50";
+    const Pagina& p = pagina(c);
+    return "Exec ZTKListadoArticulo 0, " + std::string(c.argumentos) + ", " + std::to_string(p.pagina) + ", 50" +
+           (p.pagina > 1 ? ", " + std::to_string(p.registros) : std::string());
 }
 
 // The page through the engine: the list window's call.
@@ -149,14 +212,20 @@ size_t paginaEngine(const Caso& c) {
 // The same page straight on SQLite: the count and the 50 rows, read as values.
 size_t paginaSqlite(const Caso& c) {
     sqlite3* db = fixture().db;
-    const std::string desde = std::string("FROM Articulo a ") + c.uniones + "WHERE " + c.where;
-    storage::Stmt cuenta(db, "SELECT count(*) " + desde);
-    cuenta.step();
-    benchmark::DoNotOptimize(sqlite3_column_int64(cuenta.get(), 0));
+    const int64_t numero = pagina(c).pagina;
+    if (numero == 1) {
+        const std::string desde = std::string("FROM Articulo a ") + c.uniones + "WHERE " + c.where;
+        storage::Stmt cuenta(db, "SELECT count(*) " + desde);
+        cuenta.step();
+        benchmark::DoNotOptimize(sqlite3_column_int64(cuenta.get(), 0));
+    }
+    const bool stock = std::string_view(c.orden).find("t.nStockTotal") != std::string_view::npos;
     const std::string sql =
         std::string("SELECT a.cCodArtic, a.cCodCatal, a.vDscartic, l.vDscLinea, s.vDscSubLn, ") + kStock +
-        ", a.bSwActivo, a.bSwInvent, a.bSwEnsamb, uv.vDscCrta, uc.vDscCrta, m.vDscmarca FROM Articulo a " + kTodas +
-        "WHERE " + c.where + " ORDER BY " + c.orden + " LIMIT 50 OFFSET " + std::to_string((c.pagina - 1) * 50);
+        ", a.bSwActivo, a.bSwInvent, a.bSwEnsamb, uv.vDscCrta, uc.vDscCrta, m.vDscmarca FROM " +
+        (stock ? "ArticuloStockTotal t CROSS JOIN Articulo a ON a.cCodArtic = t.cCodArtic " : "Articulo a ") + kTodas +
+        "WHERE " + c.where +
+        " ORDER BY " + c.orden + " LIMIT 50 OFFSET " + std::to_string((numero - 1) * 50);
     storage::Stmt s(db, sql);
     const SqlType tipos[] = {{"char", 6},      {"varchar", 50}, {"varchar", 150}, {"varchar", 100},
                              {"varchar", 100}, {"numeric", 0, 38, 2}, {"bit"},   {"bit"},
@@ -215,13 +284,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nZTKListadoArticulo form 0, one page of 50 on %s (milliseconds, 40 calls each)\n",
                 fixture().home.c_str());
-    std::printf("%-26s %10s %10s %12s %12s\n", "case", "engine p50", "engine p95", "sqlite p50", "sqlite p95");
+    std::printf("%-26s %6s %7s %10s %10s %12s %12s\n", "case", "page", "rows", "engine p50", "engine p95",
+                "sqlite p50", "sqlite p95");
     double peor = 0;
     for (const Caso& c : kCasos) {
         const std::string n = c.nombre;
         const double ep50 = reporter.ms["engine/" + n + "|median"], ep95 = reporter.ms["engine/" + n + "|p95"];
         peor = std::max(peor, ep95);
-        std::printf("%-26s %10.2f %10.2f %12.2f %12.2f\n", c.nombre, ep50, ep95, reporter.ms["sqlite/" + n + "|median"],
+        std::printf("%-26s %6lld %7lld %10.2f %10.2f %12.2f %12.2f\n", c.nombre, (long long)pagina(c).pagina,
+                    (long long)pagina(c).registros, ep50, ep95, reporter.ms["sqlite/" + n + "|median"],
                     reporter.ms["sqlite/" + n + "|p95"]);
     }
     std::printf("worst engine p95: %.2f ms (goal <= 10 ms)\n", peor);
