@@ -393,6 +393,35 @@ void Posteo::marcar(const std::string& articulo, const std::string& almacen, std
     it->second = std::move(desde);
 }
 
+namespace {
+// The marks of one document waiting in a transaction, in the order they came
+// (read only by the deferred posting, so a failed one can run again).
+struct MarcasPendientes {
+    std::pair<int, std::string> documento;
+    std::vector<std::pair<Tarjeta, std::optional<Clave>>> marcas;
+};
+}  // namespace
+
+void Posteo::procesarOAplazar(int tipMov, const std::string& codigo) {
+    std::shared_ptr<void> estado =
+        ctx_.deferred(kProcPosteoPendiente, [] { return std::make_shared<MarcasPendientes>(); });
+    if (!estado) return procesar();
+    auto& p = *static_cast<MarcasPendientes*>(estado.get());
+    const std::pair<int, std::string> documento{tipMov, codigo};
+    if (p.documento != documento && !p.marcas.empty()) {
+        // another document's marks are posted first: one document may feed
+        // the next (a transfer issue its receipt), as it does call by call
+        Posteo anterior(ctx_);
+        for (const auto& [t, desde] : p.marcas) anterior.marcar(t.first, t.second, desde);
+        anterior.procesar();
+        p.marcas.clear();
+    }
+    p.documento = documento;
+    for (const auto& [desde, t] : orden_) p.marcas.emplace_back(t, desde);
+    orden_.clear();
+    pendientes_.clear();
+}
+
 // The earliest place first (whole cards before any place): a card fed by
 // another is then mostly posted after its feeder has moved past the feed.
 void Posteo::procesar() {
@@ -906,7 +935,19 @@ void kardexAjustes(ProcContext& ctx) {
     ctx.addResultSet(ctx.query(kSqlAjustes, {{"@alm", Value(recortado(ctx.arg(0)))}, {"@art", Value(recortado(ctx.arg(1)))}}));
 }
 
+// usp_Kardex_PosteoPendiente: the cards the movement procedures of the
+// transaction marked, re-posted once each (called by the session).
+void posteoPendiente(ProcContext& ctx) {
+    std::shared_ptr<void> estado = ctx.takeDeferred(kProcPosteoPendiente);
+    if (!estado) return;
+    Posteo posteo(ctx);
+    for (const auto& [t, desde] : static_cast<const MarcasPendientes*>(estado.get())->marcas)
+        posteo.marcar(t.first, t.second, desde);
+    posteo.procesar();
+}
+
 constexpr ProcRow kProcedures[] = {
+    {kProcPosteoPendiente, "", posteoPendiente},
     {"usp_Procesa_Kardex",
      "@iAccion int, @cCodAlmac char(2) = '', @cCodartic char(6) = '', @cCodLinea char(6) = '', "
      "@cCodSubLinea varchar(30) = '', @resultado int = NULL OUTPUT",
