@@ -99,6 +99,19 @@ constexpr const char* kSqlLineasDesde =
     "WHERE d.cCodidart = @art AND rtrim(m.cCodAlmac) = @alm AND coalesce(m.dtFechMov, m.dtFechMov) > @cierre AND "
     KDM_DESDE("coalesce(m.dtFechMov, m.dtFechMov)", "d.nTipMov", "d.cCodMovAl", "d.nNmtItmMv") " "
     "ORDER BY coalesce(m.dtFechMov, m.dtFechMov), d.nTipMov, d.cCodMovAl, d.nNmtItmMv";
+// The same lines found through the warehouse's recent headers, when few
+// headers of the warehouse are dated from the place on (kSqlCabecerasDesde
+// reads at most kCabecerasRecientes of them): a place near the end of a card
+// then reads only those headers' lines, not every line of the article.
+constexpr const char* kSqlLineasDesdeRecientes =
+    "SELECT m.dtFechMov, d.nTipMov, d.cCodMovAl, d.nNmtItmMv, m.cIdTipTra, d.nQtdEquiv, d.nCostoArt "
+    "FROM MovAlmacen m INNER JOIN MovAlmacenD d ON d.nTipMov = m.nTipMov AND d.cCodMovAl = m.cCodMovAl "
+    "WHERE m.cCodAlmac = @alm AND m.dtFechMov >= @f AND rtrim(d.cCodidart) = @art AND m.dtFechMov > @cierre AND "
+    KDM_DESDE("m.dtFechMov", "d.nTipMov", "d.cCodMovAl", "d.nNmtItmMv") " "
+    "ORDER BY m.dtFechMov, d.nTipMov, d.cCodMovAl, d.nNmtItmMv";
+constexpr int kCabecerasRecientes = 64;
+constexpr const char* kSqlCabecerasDesde =
+    "SELECT TOP 64 nTipMov FROM MovAlmacen WHERE cCodAlmac = @alm AND dtFechMov >= @f";
 // Card rows, followed by their values.
 constexpr const char* kSqlInsertarFilas =
     "INSERT INTO Kardex (cCodAlmac, cCodArtic, dtFechaMov, nTipMov, cCodMovAl, nNmtItmMv, cIdTipTra, nQtdIngreso, "
@@ -143,10 +156,13 @@ constexpr const char* kSqlExisteAlmacenArticulo =
     "SELECT count(*) FROM ArticuloAlmacen WHERE cCodArtic = @art AND cCodAlmac = @alm";
 constexpr const char* kSqlCrearAlmacenArticulo =
     "INSERT INTO ArticuloAlmacen (cCodArtic, cCodAlmac) VALUES (@art, @alm)";
+// (the latest receipt and issue dates read backwards along the card's index, not the whole card)
 constexpr const char* kSqlActualizarAlmacenArticulo =
     "UPDATE ArticuloAlmacen SET nStockAl = @stock, nCostoArt = @prom, "
-    "dtUltIngAlm = (SELECT max(dtFechaMov) FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm AND nTipMov = 1), "
-    "dtUltSalAlm = (SELECT max(dtFechaMov) FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm AND nTipMov = 2) "
+    "dtUltIngAlm = (SELECT TOP 1 dtFechaMov FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm AND nTipMov = 1 "
+    "ORDER BY dtFechaMov DESC), "
+    "dtUltSalAlm = (SELECT TOP 1 dtFechaMov FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm AND nTipMov = 2 "
+    "ORDER BY dtFechaMov DESC) "
     "WHERE cCodArtic = @art AND cCodAlmac = @alm";
 constexpr const char* kSqlActualizarStockSolo =
     "UPDATE ArticuloAlmacen SET nStockAl = 0, dtUltIngAlm = NULL, dtUltSalAlm = NULL "
@@ -571,15 +587,26 @@ void Posteo::postear(const Tarjeta& t, const std::optional<Clave>& desde) {
     ctx_.exec(kSqlBorrarDesde, paramsDesde(t, inicio));
 
     // The card's lines from the place, read in one pass.
-    if (!lineas_)
-        lineas_ = ctx_.prepare(kSqlLineasDesde, {{"@art", texto(6)}, {"@alm", texto(2)}, {"@f", kFecha}, {"@t", kEntero},
-                                                 {"@c", texto(10)}, {"@l", kEntero}, {"@cierre", kFecha}});
+    if (!lineas_) {
+        const std::vector<std::pair<std::string, SqlType>> tipos = {
+            {"@art", texto(6)}, {"@alm", texto(2)}, {"@f", kFecha},     {"@t", kEntero},
+            {"@c", texto(10)},  {"@l", kEntero},    {"@cierre", kFecha}};
+        lineas_ = ctx_.prepare(kSqlLineasDesde, tipos);
+        recientes_ = ctx_.prepare(kSqlLineasDesdeRecientes, tipos);
+        cabeceras_ = ctx_.prepare(kSqlCabecerasDesde, {{"@alm", texto(2)}, {"@f", kFecha}});
+    }
     if (!escritor_) escritor_ = std::make_unique<Escritor>(ctx_);
     std::vector<Movimiento> movs;
     const Value desdeValores[] = {Value(t.first),       Value(t.second), valorFecha(inicio.fecha),
                                   Value(inicio.tipMov), Value(inicio.codigo), Value(inicio.linea),
                                   valorFecha(cierre ? *cierre : DateTime{1753, 1, 1})};
-    lineas_->each(desdeValores, [&](const std::vector<Value>& f) { movs.push_back(movimientoDeFila(f, 0)); });
+    int cabeceras = 0;
+    if (desde) {
+        const Value sonda[] = {Value(t.second), valorFecha(inicio.fecha)};
+        cabeceras_->each(sonda, [&](const std::vector<Value>&) { ++cabeceras; });
+    }
+    Prepared* lineas = desde && cabeceras < kCabecerasRecientes ? recientes_.get() : lineas_.get();
+    lineas->each(desdeValores, [&](const std::vector<Value>& f) { movs.push_back(movimientoDeFila(f, 0)); });
 
     std::set<std::string> salidasCambiadas;
     std::vector<Fila> filas;

@@ -61,6 +61,8 @@ private:
     std::map<Tarjeta, std::optional<Clave>> pendientes_;
     std::set<std::pair<std::optional<Clave>, Tarjeta>> orden_;   // the same, earliest place first
     std::unique_ptr<Prepared> lineas_;     // a card's lines from a place
+    std::unique_ptr<Prepared> recientes_;  // the same through the warehouse's recent headers
+    std::unique_ptr<Prepared> cabeceras_;  // how many headers of the warehouse from a date
     std::unique_ptr<Escritor> escritor_;   // its rows
 };
 
