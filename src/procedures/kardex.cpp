@@ -172,6 +172,11 @@ constexpr const char* kSqlUltimaCompra =
     "ON m.nTipMov = d.nTipMov AND m.cCodMovAl = d.cCodMovAl WHERE d.cCodidart = @art AND rtrim(m.cCodAlmac) = @alm "
     "AND d.nTipMov = 1 AND m.cIdTipTra = '01' "
     "ORDER BY coalesce(m.dtFechMov, m.dtFechMov) DESC, d.cCodMovAl DESC, d.nNmtItmMv DESC";
+// The last purchase when it is a line just posted: read by its key.
+constexpr const char* kSqlCompraDeLinea =
+    "SELECT d.nPreciocom, d.nCostoArt, m.cCodMoned FROM MovAlmacenD d INNER JOIN MovAlmacen m "
+    "ON m.nTipMov = d.nTipMov AND m.cCodMovAl = d.cCodMovAl WHERE d.nTipMov = 1 AND d.cCodMovAl = @cod "
+    "AND d.nNmtItmMv = @lin";
 constexpr const char* kSqlGuardarUltimaCompra =
     "UPDATE ArticuloAlmacen SET nCosto_ult_com = @precio, nCostoMN_ult_com = @costo, cCodmn_ult_com = @mon "
     "WHERE cCodArtic = @art AND cCodAlmac = @alm";
@@ -536,7 +541,9 @@ Entrada entradaTransformada(ProcContext& ctx, const Movimiento& m, Entrada e) {
 }
 
 // The warehouse row follows the card's last row, read back from the card.
-void seguirTarjeta(ProcContext& ctx, const Tarjeta& t) {
+// compra: the card's latest purchase line when the caller knows it (the last
+// "01" receipt among the lines it posted, all later than any line before them).
+void seguirTarjeta(ProcContext& ctx, const Tarjeta& t, const Movimiento* compra = nullptr) {
     const Params pa = {{"@art", Value(t.first)}, {"@alm", Value(t.second)}};
     const bool existe = ctx.query(kSqlExisteAlmacenArticulo, pa).rows[0][0].asInt() > 0;
     ResultSet ultima = ctx.query(
@@ -553,12 +560,14 @@ void seguirTarjeta(ProcContext& ctx, const Tarjeta& t) {
     pu["@stock"] = Value(decimal(ultima.rows[0][0], kEscalaCantidad));
     pu["@prom"] = Value(decimal(ultima.rows[0][1], kEscalaCosto));
     ctx.exec(kSqlActualizarAlmacenArticulo, pu);
-    ResultSet compra = ctx.query(kSqlUltimaCompra, pa);
-    if (!compra.rows.empty()) {
+    ResultSet ultimaCompra = compra ? ctx.query(kSqlCompraDeLinea, {{"@cod", Value(compra->codigo)},
+                                                                    {"@lin", Value(compra->linea)}})
+                                    : ctx.query(kSqlUltimaCompra, pa);
+    if (!ultimaCompra.rows.empty()) {
         Params pc = pa;
-        pc["@precio"] = compra.rows[0][0];
-        pc["@costo"] = compra.rows[0][1];
-        pc["@mon"] = compra.rows[0][2];
+        pc["@precio"] = ultimaCompra.rows[0][0];
+        pc["@costo"] = ultimaCompra.rows[0][1];
+        pc["@mon"] = ultimaCompra.rows[0][2];
         ctx.exec(kSqlGuardarUltimaCompra, pc);
     }
 }
@@ -632,7 +641,10 @@ void Posteo::postear(const Tarjeta& t, const std::optional<Clave>& desde) {
     escritor_->escribir();
     for (const auto& [k, v] : antes) salidasCambiadas.insert(k.first);   // issues no longer on the card
     for (const std::string& s : salidasCambiadas) marcarDependientes(s);
-    seguirTarjeta(ctx_, t);
+    const Movimiento* compra = nullptr;
+    for (const Movimiento& m : movs)
+        if (m.tipMov == 1 && m.transaccion == "01") compra = &m;
+    seguirTarjeta(ctx_, t, compra);
 }
 
 namespace {
