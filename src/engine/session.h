@@ -138,6 +138,7 @@ public:
                                             const std::vector<std::pair<std::string, SqlType>>& params);
 
     const std::string& user() const { return user_; }
+    sqlite3* handle() const { return db_; }   // storage-level definitions (kept_sums.cpp)
     void setUser(std::string personalId) { user_ = std::move(personalId); }
 
 private:

@@ -1,5 +1,7 @@
 // The rows of the sales reports, read from the point-of-sale documents
-// (cuentacte), their lines (cuentacteD) and Z closings (CierreCaja). Voided
+// (cuentacte), their lines (cuentacteD), their daily summary (VentaDiaria:
+// the reports by article over long periods read it; those by client read
+// the lines) and Z closings (CierreCaja). Voided
 // documents never count. A cash box is chosen by the last two characters of
 // its code (the cash-box combo lists those). "All" is '*' in most
 // procedures, '%' in the discounts (a LIKE pattern), the empty text in
@@ -99,16 +101,19 @@ constexpr const char* kSqlCierresDetalle =
 #define KDM_AGRUPA_ARTICULO "a.cCodLinea, l.vDscLinea, d.cCodArtic, a.cCodCatal, a.vDscartic, un.vDscCrta"
 #define KDM_FILTRO_ARTICULO "(@lin = '*' OR a.cCodLinea = @lin) AND (@art = '*' OR d.cCodArtic = @art)"
 
-// Lista_Todos_Articulos: quantities and amounts per article.
-// The lines are summed per article first, then described: a year of lines
-// looks each article up once.
+// Lista_Todos_Articulos: quantities and amounts per article, from the daily
+// summary (VentaDiaria: the lines of documents not voided per day, cash box,
+// document type and article), which answers every filter of this report; the
+// sums per article are then described, each article looked up once.
 constexpr const char* kSqlTotalesProducto =
     "SELECT rtrim(a.cCodLinea) AS cCodLinea, l.vDscLinea, v.cCodArtic, a.cCodCatal, a.vDscartic, un.vDscCrta AS UM, "
     "v.nCantidad, v.nImpBruto, v.nImpDscto, v.nImporte FROM ("
-    "SELECT d.cCodArtic, sum(d.nCantidad) AS nCantidad, sum(d.nImpBruto) AS nImpBruto, sum(d.nImpDscto) AS nImpDscto, "
-    "sum(d.nImporte) AS nImporte FROM cuentacteD d INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
-    "WHERE d.dFechaDoc >= @ini AND d.dFechaDoc < @fin AND " KDM_FILTRO_DOC " AND (@art = '*' OR d.cCodArtic = @art) "
-    "GROUP BY d.cCodArtic) v "
+    "SELECT s.cCodArtic, sum(s.nCantidad) AS nCantidad, sum(s.nImpBruto) AS nImpBruto, sum(s.nImpDscto) AS nImpDscto, "
+    "sum(s.nImporte) AS nImporte FROM VentaDiaria s "
+    "WHERE s.dDia >= @ini AND s.dDia < @fin AND s.dDiaDoc >= @ini AND s.dDiaDoc < @fin "
+    "AND (@caja = '*' OR right(rtrim(s.cCodCaja), 2) = @caja) AND (@tipo = '*' OR s.cTipoDoc = @tipo) "
+    "AND (@art = '*' OR s.cCodArtic = @art) "
+    "GROUP BY s.cCodArtic) v "
     "INNER JOIN Articulo a ON a.cCodArtic = v.cCodArtic LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
     "LEFT JOIN UnidadMedida un ON un.cUndmedid = a.cUndSalida "
     "WHERE (@lin = '*' OR a.cCodLinea = @lin) AND (@item = 3 OR a.bSwEnsamb = @item) "
@@ -149,7 +154,7 @@ constexpr const char* kSqlVentasCliente =
     "WHERE " KDM_FILTRO_DOC " AND " KDM_FILTRO_CLIENTE " ORDER BY h.cClieCode, h.dFechaDoc, h.cSerieDoc, h.cNumDoc";
 
 // usp_Log_VTS_VS_CSTS_MENSUALES_Rep: per month and line, the sales (by the
-// line of the article sold) against the cost of the stock server's sales
+// line of the article sold, from the daily summary) against the cost of the stock server's sales
 // issues (by the line of the article issued: recipes' components included),
 // valued at the cards' average costs. The net sale is the total without IGV.
 constexpr const char* kSqlVentasCostos =
@@ -157,11 +162,10 @@ constexpr const char* kSqlVentasCostos =
     "CAST(sum(v.venta) * 100 / (100 + @igv) AS numeric(18,2)) AS nVentaNeta, sum(v.costo) AS nCosto, "
     "CAST(sum(v.venta) * 100 / (100 + @igv) AS numeric(18,2)) - sum(v.costo) AS nUtilidad, @usr AS Usuario "
     "FROM ("
-    "SELECT year(d.dFechaDoc) AS anio, month(d.dFechaDoc) AS mes, d.cCodArtic AS art, sum(d.nImporte) AS venta, "
+    "SELECT year(s.dDia) AS anio, month(s.dDia) AS mes, s.cCodArtic AS art, sum(s.nImporte) AS venta, "
     "CAST(0 AS numeric(18,2)) AS costo "
-    "FROM cuentacteD d INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
-    "WHERE d.dFechaDoc >= @ini AND d.dFechaDoc < @fin AND h.bSwAnulado = 0 "
-    "GROUP BY year(d.dFechaDoc), month(d.dFechaDoc), d.cCodArtic "
+    "FROM VentaDiaria s WHERE s.dDia >= @ini AND s.dDia < @fin "
+    "GROUP BY year(s.dDia), month(s.dDia), s.cCodArtic "
     "UNION ALL "
     "SELECT year(k.dtFechaMov), month(k.dtFechaMov), k.cCodArtic, CAST(0 AS numeric(18,2)), sum(-k.nValorMov) "
     "FROM Kardex k "

@@ -4,6 +4,8 @@
 // into warehouse issues (procedures/sales.cpp); the sales reports read them.
 #include "ddl.h"
 
+#include "engine/kept_sums.h"
+
 namespace engine::schema {
 
 const char* const kMainDdlV6 = R"sql(
@@ -61,5 +63,47 @@ GO
 CREATE INDEX IX_MovXCta_Almacen ON MovXCta (cCodAlmac, dtFechaOper)
 GO
 )sql";
+
+// Version 10: the daily sales summary. The sales reports over long periods
+// read it instead of the lines; the storage keeps it (keepDailySales).
+const char* const kMainDdlV10 = R"sql(
+-- The lines of documents not voided, summed per day, cash box, warehouse,
+-- document type and article. dDia is the lines' day, dDiaDoc the document's
+-- (the same unless a line was dated apart from its document).
+CREATE TABLE VentaDiaria (
+    dDia       datetime      NOT NULL,
+    dDiaDoc    datetime      NOT NULL,
+    cCodCaja   char(4)       NOT NULL,
+    cCodAlmac  char(2)       NULL,
+    cTipoDoc   char(2)       NOT NULL,
+    cCodArtic  char(6)       NOT NULL,
+    nCantidad  numeric(18,4) NOT NULL DEFAULT 0,
+    nImpBruto  numeric(18,2) NOT NULL DEFAULT 0,
+    nImpDscto  numeric(18,2) NOT NULL DEFAULT 0,
+    nImporte   numeric(18,2) NOT NULL DEFAULT 0,
+    nLineas    int           NOT NULL DEFAULT 0
+)
+GO
+CREATE INDEX IX_VentaDiaria ON VentaDiaria (cCodArtic, dDia, cTipoDoc, cCodCaja, cCodAlmac, dDiaDoc)
+GO
+)sql";
+
+void keepDailySales(Session& session) {
+    KeptSums k;
+    k.summary = "VentaDiaria";
+    k.lines = "cuentacteD";
+    k.linesLink = "nIdCuenta";
+    k.header = "cuentacte";
+    k.headerKey = "nIdCuenta";
+    k.countWhen = "bSwAnulado";
+    k.countValue = 0;
+    k.keys = {{"dDia", "dFechaDoc", false, true},    {"dDiaDoc", "dFechaDoc", true, true},
+              {"cCodCaja", "cCodCaja", true, false}, {"cCodAlmac", "cCodAlmac", true, false},
+              {"cTipoDoc", "cTipoDoc", true, false}, {"cCodArtic", "cCodArtic", false, false}};
+    k.sums = {{"nCantidad", "nCantidad"}, {"nImpBruto", "nImpBruto"}, {"nImpDscto", "nImpDscto"},
+              {"nImporte", "nImporte"}};
+    k.count = "nLineas";
+    keepSums(session, k);
+}
 
 }  // namespace engine::schema
