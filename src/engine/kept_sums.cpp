@@ -24,7 +24,12 @@ struct Generator {
     // A key's expression with the line as `line` and the header as `head`.
     std::string key(const KeptSums::Key& key, const std::string& line, const std::string& head) const {
         const std::string c = col(key.fromHeader ? head : line, key.source);
-        return key.day ? "(substr(" + c + ", 1, 10) || ' 00:00:00')" : c;
+        switch (key.cut) {
+            case KeptSums::Cut::day: return "(substr(" + c + ", 1, 10) || ' 00:00:00')";
+            case KeptSums::Cut::month: return "(substr(" + c + ", 1, 7) || '-01 00:00:00')";
+            case KeptSums::Cut::none: break;
+        }
+        return c;
     }
 
     std::string counts(const std::string& head) const {

@@ -12,13 +12,14 @@
 namespace engine {
 
 struct KeptSums {
-    // A group key: a column of the line or of the header, or the day of a
-    // datetime column (its time set to 00:00).
+    // A datetime key cut to its day (time 00:00) or to its month (day 1).
+    enum class Cut { none, day, month };
+    // A group key: a column of the line or of the header, maybe cut.
     struct Key {
         std::string column;      // in the summary table
         std::string source;      // in the line or the header
         bool fromHeader = false;
-        bool day = false;
+        Cut cut = Cut::none;
     };
     // A sum: the summary column has the line column's type (same scale).
     struct Sum {

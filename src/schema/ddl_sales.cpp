@@ -6,6 +6,8 @@
 
 #include "engine/kept_sums.h"
 
+#include <tuple>
+
 namespace engine::schema {
 
 const char* const kMainDdlV6 = R"sql(
@@ -64,8 +66,9 @@ CREATE INDEX IX_MovXCta_Almacen ON MovXCta (cCodAlmac, dtFechaOper)
 GO
 )sql";
 
-// Version 10: the daily sales summary. The sales reports over long periods
-// read it instead of the lines; the storage keeps it (keepDailySales).
+// Version 10: the daily and monthly sales summaries. The sales reports over
+// long periods read them instead of the lines; the storage keeps them
+// (keepSalesSummaries).
 const char* const kMainDdlV10 = R"sql(
 -- The lines of documents not voided, summed per day, cash box, warehouse,
 -- document type and article. dDia is the lines' day, dDiaDoc the document's
@@ -84,26 +87,49 @@ CREATE TABLE VentaDiaria (
     nLineas    int           NOT NULL DEFAULT 0
 )
 GO
-CREATE INDEX IX_VentaDiaria ON VentaDiaria (cCodArtic, dDia, cTipoDoc, cCodCaja, cCodAlmac, dDiaDoc)
+CREATE INDEX IX_VentaDiaria ON VentaDiaria (dDia, cCodArtic, cTipoDoc, cCodCaja, cCodAlmac, dDiaDoc)
+GO
+CREATE INDEX IX_VentaDiaria_DiaDoc ON VentaDiaria (dDiaDoc)
+GO
+-- The same per month (the first day of the lines' and of the document's month).
+CREATE TABLE VentaMensual (
+    dMes       datetime      NOT NULL,
+    dMesDoc    datetime      NOT NULL,
+    cCodCaja   char(4)       NOT NULL,
+    cCodAlmac  char(2)       NULL,
+    cTipoDoc   char(2)       NOT NULL,
+    cCodArtic  char(6)       NOT NULL,
+    nCantidad  numeric(18,4) NOT NULL DEFAULT 0,
+    nImpBruto  numeric(18,2) NOT NULL DEFAULT 0,
+    nImpDscto  numeric(18,2) NOT NULL DEFAULT 0,
+    nImporte   numeric(18,2) NOT NULL DEFAULT 0,
+    nLineas    int           NOT NULL DEFAULT 0
+)
+GO
+CREATE INDEX IX_VentaMensual ON VentaMensual (dMes, cCodArtic, cTipoDoc, cCodCaja, cCodAlmac, dMesDoc)
 GO
 )sql";
 
-void keepDailySales(Session& session) {
-    KeptSums k;
-    k.summary = "VentaDiaria";
-    k.lines = "cuentacteD";
-    k.linesLink = "nIdCuenta";
-    k.header = "cuentacte";
-    k.headerKey = "nIdCuenta";
-    k.countWhen = "bSwAnulado";
-    k.countValue = 0;
-    k.keys = {{"dDia", "dFechaDoc", false, true},    {"dDiaDoc", "dFechaDoc", true, true},
-              {"cCodCaja", "cCodCaja", true, false}, {"cCodAlmac", "cCodAlmac", true, false},
-              {"cTipoDoc", "cTipoDoc", true, false}, {"cCodArtic", "cCodArtic", false, false}};
-    k.sums = {{"nCantidad", "nCantidad"}, {"nImpBruto", "nImpBruto"}, {"nImpDscto", "nImpDscto"},
-              {"nImporte", "nImporte"}};
-    k.count = "nLineas";
-    keepSums(session, k);
+void keepSalesSummaries(Session& session) {
+    using Cut = KeptSums::Cut;
+    for (const auto& [tabla, dia, diaDoc, corte] : {std::tuple{"VentaDiaria", "dDia", "dDiaDoc", Cut::day},
+                                                    std::tuple{"VentaMensual", "dMes", "dMesDoc", Cut::month}}) {
+        KeptSums k;
+        k.summary = tabla;
+        k.lines = "cuentacteD";
+        k.linesLink = "nIdCuenta";
+        k.header = "cuentacte";
+        k.headerKey = "nIdCuenta";
+        k.countWhen = "bSwAnulado";
+        k.countValue = 0;
+        k.keys = {{dia, "dFechaDoc", false, corte},         {diaDoc, "dFechaDoc", true, corte},
+                  {"cCodCaja", "cCodCaja", true, Cut::none}, {"cCodAlmac", "cCodAlmac", true, Cut::none},
+                  {"cTipoDoc", "cTipoDoc", true, Cut::none}, {"cCodArtic", "cCodArtic", false, Cut::none}};
+        k.sums = {{"nCantidad", "nCantidad"}, {"nImpBruto", "nImpBruto"}, {"nImpDscto", "nImpDscto"},
+                  {"nImporte", "nImporte"}};
+        k.count = "nLineas";
+        keepSums(session, k);
+    }
 }
 
 }  // namespace engine::schema

@@ -98,8 +98,8 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
              createIndexOnce(s, "CREATE INDEX IX_registro_canje_cliente ON registro_canje_cumpleaños "
                                 "(i_clie_code, vc_tip_mov)");
          }},
-        // The daily sales summary, kept by the storage on every write of the
-        // sales lines and documents, filled from the lines there are.
+        // The daily and monthly sales summaries, kept by the storage on every
+        // write of the sales lines and documents, filled from the lines there are.
         {10, [](Session& s) {
              try {
                  s.execute("SELECT TOP 0 nLineas FROM VentaDiaria");
@@ -107,7 +107,7 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
                  if (e.number() != kInvalidObject) throw;
                  schema::runScript(s, schema::kMainDdlV10);
              }
-             schema::keepDailySales(s);
+             schema::keepSalesSummaries(s);
          }},
     };
     static const std::vector<SchemaStep> cards = {
