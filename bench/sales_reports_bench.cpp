@@ -1,9 +1,10 @@
 // The sales reports on the large demo folder (5,000,000 sales lines): the
 // totals per product over a month and over a year (Lista_Todos_Articulos)
 // and the monthly sales against costs over a year, each through the server
-// (which reads the daily summary VentaDiaria) beside the same aggregate
-// written directly in SQLite on the same file in the same run, over the
-// lines and over the summary (goal: <= 3 s and within 2x of the latter).
+// (which reads the sales summaries VentaMensual and VentaDiaria) beside the
+// same aggregate written directly in SQLite on the same file in the same
+// run, over the lines and over the monthly summary (goal: <= 3 s and within
+// 2x of the latter).
 // The machine's load is printed before and after, since others share it.
 //
 // The folder is made once and reused:
@@ -70,18 +71,19 @@ constexpr const char* kSqliteCostos =
     ") v JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
     "GROUP BY v.anio, v.mes, a.cCodLinea, l.vDscLinea ORDER BY 1, 2, 3";
 
-// The same over the daily summary.
+// The same over the monthly summary (the periods here are whole months, which
+// the server reads from it).
 constexpr const char* kSqliteProductoResumen =
     "SELECT a.cCodLinea, l.vDscLinea, v.art, a.cCodCatal, a.vDscartic, u.vDscCrta, v.q, v.b, v.ds, v.imp FROM ("
     "SELECT s.cCodArtic AS art, sum(s.nCantidad) AS q, sum(s.nImpBruto) AS b, sum(s.nImpDscto) AS ds, "
-    "sum(s.nImporte) AS imp FROM VentaDiaria s "
-    "WHERE s.dDia >= ?1 AND s.dDia < ?2 AND s.dDiaDoc >= ?1 AND s.dDiaDoc < ?2 GROUP BY s.cCodArtic) v "
+    "sum(s.nImporte) AS imp FROM VentaMensual s "
+    "WHERE s.dMes >= ?1 AND s.dMes < ?2 AND s.dMesDoc >= ?1 AND s.dMesDoc < ?2 GROUP BY s.cCodArtic) v "
     "JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
     "LEFT JOIN UnidadMedida u ON u.cUndmedid = a.cUndSalida ORDER BY 1, 4, 3";
 constexpr const char* kSqliteCostosResumen =
     "SELECT v.anio, v.mes, a.cCodLinea, l.vDscLinea, sum(v.venta), sum(v.costo) FROM ("
-    "SELECT substr(s.dDia, 1, 4) AS anio, substr(s.dDia, 6, 2) AS mes, s.cCodArtic AS art, "
-    "sum(s.nImporte) AS venta, 0 AS costo FROM VentaDiaria s WHERE s.dDia >= ?1 AND s.dDia < ?2 GROUP BY 1, 2, 3 "
+    "SELECT substr(s.dMes, 1, 4) AS anio, substr(s.dMes, 6, 2) AS mes, s.cCodArtic AS art, "
+    "sum(s.nImporte) AS venta, 0 AS costo FROM VentaMensual s WHERE s.dMes >= ?1 AND s.dMes < ?2 GROUP BY 1, 2, 3 "
     "UNION ALL SELECT substr(k.dtFechaMov, 1, 4), substr(k.dtFechaMov, 6, 2), k.cCodArtic, 0, sum(-k.nValorMov) "
     "FROM Kardex k WHERE k.nTipMov = 2 AND k.cIdTipTra IN ('06', '10', '13') AND k.dtFechaMov >= ?1 "
     "AND k.dtFechaMov < ?2 GROUP BY 1, 2, 3"
