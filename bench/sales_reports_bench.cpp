@@ -83,7 +83,8 @@ constexpr const char* kSqliteProductoResumen =
 constexpr const char* kSqliteCostosResumen =
     "SELECT v.anio, v.mes, a.cCodLinea, l.vDscLinea, sum(v.venta), sum(v.costo) FROM ("
     "SELECT substr(s.dMes, 1, 4) AS anio, substr(s.dMes, 6, 2) AS mes, s.cCodArtic AS art, "
-    "sum(s.nImporte) AS venta, 0 AS costo FROM VentaMensual s WHERE s.dMes >= ?1 AND s.dMes < ?2 GROUP BY 1, 2, 3 "
+    "sum(s.nImporte) AS venta, 0 AS costo FROM VentaMensual s WHERE s.dMes >= ?1 AND s.dMes < ?2 "
+    "GROUP BY s.dMes, s.cCodArtic "
     "UNION ALL SELECT substr(k.dtFechaMov, 1, 4), substr(k.dtFechaMov, 6, 2), k.cCodArtic, 0, sum(-k.nValorMov) "
     "FROM Kardex k WHERE k.nTipMov = 2 AND k.cIdTipTra IN ('06', '10', '13') AND k.dtFechaMov >= ?1 "
     "AND k.dtFechaMov < ?2 GROUP BY 1, 2, 3"

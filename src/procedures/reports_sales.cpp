@@ -177,7 +177,7 @@ constexpr const char* kSqlVentasCliente =
 
 // usp_Log_VTS_VS_CSTS_MENSUALES_Rep: per month and line, the sales (by the
 // line of the article sold, from the monthly summary: the period is whole
-// months) against the cost of the stock server's sales
+// months; grouped in the order of its index, without sorting) against the cost of the stock server's sales
 // issues (by the line of the article issued: recipes' components included),
 // valued at the cards' average costs. The net sale is the total without IGV.
 constexpr const char* kSqlVentasCostos =
@@ -187,8 +187,7 @@ constexpr const char* kSqlVentasCostos =
     "FROM ("
     "SELECT year(s.dMes) AS anio, month(s.dMes) AS mes, s.cCodArtic AS art, sum(s.nImporte) AS venta, "
     "CAST(0 AS numeric(18,2)) AS costo "
-    "FROM VentaMensual s WHERE s.dMes >= @ini AND s.dMes < @fin "
-    "GROUP BY year(s.dMes), month(s.dMes), s.cCodArtic "
+    "FROM VentaMensual s WHERE s.dMes >= @ini AND s.dMes < @fin GROUP BY s.dMes, s.cCodArtic "
     "UNION ALL "
     "SELECT year(k.dtFechaMov), month(k.dtFechaMov), k.cCodArtic, CAST(0 AS numeric(18,2)), sum(-k.nValorMov) "
     "FROM Kardex k "

@@ -108,9 +108,10 @@ CREATE TABLE VentaMensual (
 GO
 CREATE INDEX IX_VentaMensual ON VentaMensual (dMes, cCodArtic, cTipoDoc, cCodCaja, cCodAlmac, dMesDoc)
 GO
--- The stock cards' rows of one kind of transaction in a period (the sales
--- issues the monthly sales against costs value), without reading the others.
-CREATE INDEX IX_Kardex_Transaccion ON Kardex (cIdTipTra, nTipMov, dtFechaMov)
+-- The stock cards' rows of one kind of transaction in a period with their
+-- article and value (the sales issues the monthly sales against costs
+-- value), without reading the other rows or the wide card rows.
+CREATE INDEX IX_Kardex_Transaccion ON Kardex (cIdTipTra, nTipMov, dtFechaMov, cCodArtic, nValorMov)
 GO
 )sql";
 
