@@ -1,8 +1,11 @@
 // The sales reports on the large demo folder (5,000,000 sales lines): the
 // totals per product over a month and over a year (Lista_Todos_Articulos)
 // and the monthly sales against costs over a year, each through the server
-// beside the same aggregate written directly in SQLite on the same file in
-// the same run (goal: <= 3 s and within 2x of it).
+// (which reads the sales summaries VentaMensual and VentaDiaria) beside the
+// same aggregate written directly in SQLite on the same file in the same
+// run, over the lines and over the monthly summary (goal: <= 3 s and within
+// 2x of the latter).
+// The machine's load is printed before and after, since others share it.
 //
 // The folder is made once and reused:
 //   build/bin/kordalmen-db --home /tmp/rv_large demo --scale large
@@ -68,6 +71,39 @@ constexpr const char* kSqliteCostos =
     ") v JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
     "GROUP BY v.anio, v.mes, a.cCodLinea, l.vDscLinea ORDER BY 1, 2, 3";
 
+// The same over the monthly summary (the periods here are whole months, which
+// the server reads from it).
+constexpr const char* kSqliteProductoResumen =
+    "SELECT a.cCodLinea, l.vDscLinea, v.art, a.cCodCatal, a.vDscartic, u.vDscCrta, v.q, v.b, v.ds, v.imp FROM ("
+    "SELECT s.cCodArtic AS art, sum(s.nCantidad) AS q, sum(s.nImpBruto) AS b, sum(s.nImpDscto) AS ds, "
+    "sum(s.nImporte) AS imp FROM VentaMensual s "
+    "WHERE s.dMes >= ?1 AND s.dMes < ?2 AND s.dMesDoc >= ?1 AND s.dMesDoc < ?2 GROUP BY s.cCodArtic) v "
+    "JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
+    "LEFT JOIN UnidadMedida u ON u.cUndmedid = a.cUndSalida ORDER BY 1, 4, 3";
+constexpr const char* kSqliteCostosResumen =
+    "SELECT v.anio, v.mes, a.cCodLinea, l.vDscLinea, sum(v.venta), sum(v.costo) FROM ("
+    "SELECT substr(s.dMes, 1, 4) AS anio, substr(s.dMes, 6, 2) AS mes, s.cCodArtic AS art, "
+    "sum(s.nImporte) AS venta, 0 AS costo FROM VentaMensual s WHERE s.dMes >= ?1 AND s.dMes < ?2 "
+    "GROUP BY s.dMes, s.cCodArtic "
+    "UNION ALL SELECT substr(k.dtFechaMov, 1, 4), substr(k.dtFechaMov, 6, 2), k.cCodArtic, 0, sum(-k.nValorMov) "
+    "FROM Kardex k WHERE k.nTipMov = 2 AND k.cIdTipTra IN ('06', '10', '13') AND k.dtFechaMov >= ?1 "
+    "AND k.dtFechaMov < ?2 GROUP BY 1, 2, 3"
+    ") v JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
+    "GROUP BY v.anio, v.mes, a.cCodLinea, l.vDscLinea ORDER BY 1, 2, 3";
+
+// The load averages of the machine (/proc/loadavg).
+std::string carga() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    char linea[128] = "?";
+    if (f) {
+        if (!std::fgets(linea, sizeof linea, f)) linea[0] = 0;
+        std::fclose(f);
+    }
+    std::string s = linea;
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
 std::map<std::string, double> gSegundos;
 std::map<std::string, int64_t> gFilas;
 
@@ -118,29 +154,44 @@ void BM_ProductoAnio(benchmark::State& s) { servidor(s, "producto año", kProduc
 void BM_ProductoAnioSqlite(benchmark::State& s) {
     directo(s, "producto año sqlite", kSqliteProducto, "2026-01-01", "2027-01-01");
 }
+void BM_ProductoAnioResumen(benchmark::State& s) {
+    directo(s, "producto año resumen", kSqliteProductoResumen, "2026-01-01", "2027-01-01");
+}
 void BM_CostosAnio(benchmark::State& s) { servidor(s, "costos año", kCostosAnio); }
 void BM_CostosAnioSqlite(benchmark::State& s) {
     directo(s, "costos año sqlite", kSqliteCostos, "2026-01-01", "2027-01-01");
 }
+void BM_CostosAnioResumen(benchmark::State& s) {
+    directo(s, "costos año resumen", kSqliteCostosResumen, "2026-01-01", "2027-01-01");
+}
+void BM_ProductoMesResumen(benchmark::State& s) {
+    directo(s, "producto mes resumen", kSqliteProductoResumen, "2026-10-01", "2026-11-01");
+}
 BENCHMARK(BM_ProductoMes)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductoMesSqlite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductoMesResumen)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductoAnio)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProductoAnioSqlite)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProductoAnioResumen)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CostosAnio)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CostosAnioSqlite)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CostosAnioResumen)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     registerAllProcedures();
+    const std::string antes = carga();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\n");
+    std::printf("\nload average before: %s   after: %s   (2 cores)\n", antes.c_str(), carga().c_str());
     for (const char* n : {"producto mes", "producto año", "costos año"}) {
-        const std::string ref = std::string(n) + " sqlite";
-        const double a = gSegundos[n], b = gSegundos[ref];
-        std::printf("%-13s server %.3f s (%lld rows)   sqlite %.3f s (%lld rows)   ratio %.2f   goal <= 3 s, <= 2x\n", n, a,
-                    static_cast<long long>(gFilas[n]), b, static_cast<long long>(gFilas[ref]), b > 0 ? a / b : 0.0);
+        const std::string lin = std::string(n) + " sqlite", res = std::string(n) + " resumen";
+        const double a = gSegundos[n], b = gSegundos[lin], c = gSegundos[res];
+        std::printf("%-13s server %.3f s (%lld rows)   sqlite lines %.3f s (%lld rows)   sqlite summary %.3f s "
+                    "(%lld rows)   server/summary %.2f   goal <= 3 s, <= 2x\n",
+                    n, a, static_cast<long long>(gFilas[n]), b, static_cast<long long>(gFilas[lin]), c,
+                    static_cast<long long>(gFilas[res]), c > 0 ? a / c : 0.0);
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 // The rows of the sales reports, read from the point-of-sale documents
-// (cuentacte), their lines (cuentacteD) and Z closings (CierreCaja). Voided
+// (cuentacte), their lines (cuentacteD), their daily and monthly summaries
+// (VentaDiaria, VentaMensual: the reports by article over long periods read
+// them; those by client read the lines) and Z closings (CierreCaja). Voided
 // documents never count. A cash box is chosen by the last two characters of
 // its code (the cash-box combo lists those). "All" is '*' in most
 // procedures, '%' in the discounts (a LIKE pattern), the empty text in
@@ -10,6 +12,7 @@
 #include "common.h"
 
 #include <string>
+#include <tuple>
 
 namespace engine {
 
@@ -99,20 +102,44 @@ constexpr const char* kSqlCierresDetalle =
 #define KDM_AGRUPA_ARTICULO "a.cCodLinea, l.vDscLinea, d.cCodArtic, a.cCodCatal, a.vDscartic, un.vDscCrta"
 #define KDM_FILTRO_ARTICULO "(@lin = '*' OR a.cCodLinea = @lin) AND (@art = '*' OR d.cCodArtic = @art)"
 
-// Lista_Todos_Articulos: quantities and amounts per article.
-// The lines are summed per article first, then described: a year of lines
-// looks each article up once.
+// Lista_Todos_Articulos: quantities and amounts per article, from the sales
+// summaries (VentaMensual, VentaDiaria: the lines of documents not voided per
+// month or day of the line and of its document, cash box, warehouse,
+// document type and article), which answer every filter of this report. The
+// whole months of the period [@m1, @m2) come from the monthly summary, the
+// days before and after them from the daily one: the lines' day splits the
+// period in three, and in the whole months the documents' day does again
+// (its day is compared through DATEDIFF so that the document's day, which
+// names few rows, chooses them). The sums per article are then described,
+// each article looked up once.
+#define KDM_RESUMEN_ARTICULO(TABLA) " SELECT s.cCodArtic, s.nCantidad, s.nImpBruto, s.nImpDscto, s.nImporte FROM " TABLA " s WHERE "
+#define KDM_FILTRO_RESUMEN                                                                                      \
+    " AND (@caja = '*' OR right(rtrim(s.cCodCaja), 2) = @caja) AND (@tipo = '*' OR s.cTipoDoc = @tipo) "        \
+    "AND (@art = '*' OR s.cCodArtic = @art) "
+#define KDM_DIAS_ENTEROS "DATEDIFF(day, 0, s.dDia) >= DATEDIFF(day, 0, @m1) AND DATEDIFF(day, 0, s.dDia) < DATEDIFF(day, 0, @m2)"
 constexpr const char* kSqlTotalesProducto =
     "SELECT rtrim(a.cCodLinea) AS cCodLinea, l.vDscLinea, v.cCodArtic, a.cCodCatal, a.vDscartic, un.vDscCrta AS UM, "
     "v.nCantidad, v.nImpBruto, v.nImpDscto, v.nImporte FROM ("
-    "SELECT d.cCodArtic, sum(d.nCantidad) AS nCantidad, sum(d.nImpBruto) AS nImpBruto, sum(d.nImpDscto) AS nImpDscto, "
-    "sum(d.nImporte) AS nImporte FROM cuentacteD d INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
-    "WHERE d.dFechaDoc >= @ini AND d.dFechaDoc < @fin AND " KDM_FILTRO_DOC " AND (@art = '*' OR d.cCodArtic = @art) "
-    "GROUP BY d.cCodArtic) v "
+    "SELECT u.cCodArtic, sum(u.nCantidad) AS nCantidad, sum(u.nImpBruto) AS nImpBruto, sum(u.nImpDscto) AS nImpDscto, "
+    "sum(u.nImporte) AS nImporte FROM ("
+    KDM_RESUMEN_ARTICULO("VentaMensual") "s.dMes >= @m1 AND s.dMes < @m2 AND s.dMesDoc >= @m1 AND s.dMesDoc < @m2"
+    KDM_FILTRO_RESUMEN "UNION ALL"
+    KDM_RESUMEN_ARTICULO("VentaDiaria") "s.dDia >= @ini AND s.dDia < @m1 AND s.dDiaDoc >= @ini AND s.dDiaDoc < @fin"
+    KDM_FILTRO_RESUMEN "UNION ALL"
+    KDM_RESUMEN_ARTICULO("VentaDiaria") "s.dDia >= @m2 AND s.dDia < @fin AND s.dDiaDoc >= @ini AND s.dDiaDoc < @fin"
+    KDM_FILTRO_RESUMEN "UNION ALL"
+    KDM_RESUMEN_ARTICULO("VentaDiaria") "s.dDiaDoc >= @ini AND s.dDiaDoc < @m1 AND " KDM_DIAS_ENTEROS
+    KDM_FILTRO_RESUMEN "UNION ALL"
+    KDM_RESUMEN_ARTICULO("VentaDiaria") "s.dDiaDoc >= @m2 AND s.dDiaDoc < @fin AND " KDM_DIAS_ENTEROS
+    KDM_FILTRO_RESUMEN
+    ") u GROUP BY u.cCodArtic) v "
     "INNER JOIN Articulo a ON a.cCodArtic = v.cCodArtic LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
     "LEFT JOIN UnidadMedida un ON un.cUndmedid = a.cUndSalida "
     "WHERE (@lin = '*' OR a.cCodLinea = @lin) AND (@item = 3 OR a.bSwEnsamb = @item) "
     "ORDER BY cCodLinea, a.cCodCatal, v.cCodArtic";
+#undef KDM_RESUMEN_ARTICULO
+#undef KDM_FILTRO_RESUMEN
+#undef KDM_DIAS_ENTEROS
 
 // usp_Log_SEMAN_PRODUCTOS_Rep: quantities per article and day of the week
 // (1 January 1900, day 0, was a Monday).
@@ -149,7 +176,8 @@ constexpr const char* kSqlVentasCliente =
     "WHERE " KDM_FILTRO_DOC " AND " KDM_FILTRO_CLIENTE " ORDER BY h.cClieCode, h.dFechaDoc, h.cSerieDoc, h.cNumDoc";
 
 // usp_Log_VTS_VS_CSTS_MENSUALES_Rep: per month and line, the sales (by the
-// line of the article sold) against the cost of the stock server's sales
+// line of the article sold, from the monthly summary: the period is whole
+// months; grouped in the order of its index, without sorting) against the cost of the stock server's sales
 // issues (by the line of the article issued: recipes' components included),
 // valued at the cards' average costs. The net sale is the total without IGV.
 constexpr const char* kSqlVentasCostos =
@@ -157,11 +185,9 @@ constexpr const char* kSqlVentasCostos =
     "CAST(sum(v.venta) * 100 / (100 + @igv) AS numeric(18,2)) AS nVentaNeta, sum(v.costo) AS nCosto, "
     "CAST(sum(v.venta) * 100 / (100 + @igv) AS numeric(18,2)) - sum(v.costo) AS nUtilidad, @usr AS Usuario "
     "FROM ("
-    "SELECT year(d.dFechaDoc) AS anio, month(d.dFechaDoc) AS mes, d.cCodArtic AS art, sum(d.nImporte) AS venta, "
+    "SELECT year(s.dMes) AS anio, month(s.dMes) AS mes, s.cCodArtic AS art, sum(s.nImporte) AS venta, "
     "CAST(0 AS numeric(18,2)) AS costo "
-    "FROM cuentacteD d INNER JOIN cuentacte h ON h.nIdCuenta = d.nIdCuenta "
-    "WHERE d.dFechaDoc >= @ini AND d.dFechaDoc < @fin AND h.bSwAnulado = 0 "
-    "GROUP BY year(d.dFechaDoc), month(d.dFechaDoc), d.cCodArtic "
+    "FROM VentaMensual s WHERE s.dMes >= @ini AND s.dMes < @fin GROUP BY s.dMes, s.cCodArtic "
     "UNION ALL "
     "SELECT year(k.dtFechaMov), month(k.dtFechaMov), k.cCodArtic, CAST(0 AS numeric(18,2)), sum(-k.nValorMov) "
     "FROM Kardex k "
@@ -293,9 +319,22 @@ void cierresDetalle(ProcContext& ctx) {
     ctx.addResultSet(ctx.query(kSqlCierresDetalle, p));
 }
 
+// The whole months [@m1, @m2) of a period [@ini, @fin) of days; none
+// (@m1 = @m2 = @fin) when it holds no whole month.
+void mesesEnteros(Params& p) {
+    const DateTime ini = *p.at("@ini").date(), fin = *p.at("@fin").date();
+    DateTime m1{ini.year, ini.month, 1, 0, 0, 0, 0};
+    if (ini.day != 1 && ++m1.month > 12) m1.month = 1, ++m1.year;
+    const DateTime m2{fin.year, fin.month, 1, 0, 0, 0, 0};
+    const bool hay = std::tie(m1.year, m1.month) < std::tie(m2.year, m2.month);
+    p["@m1"] = Value(hay ? m1 : fin);
+    p["@m2"] = Value(hay ? m2 : fin);
+}
+
 // Lista_Todos_Articulos: the empty text is "all" here.
 void totalesProducto(ProcContext& ctx) {
     Params p = periodo(ctx, ctx.arg(0), ctx.arg(1));
+    mesesEnteros(p);
     const int64_t item = ctx.arg(5).isNull() ? 3 : ctx.arg(5).asInt();
     p.insert({{"@lin", todos(ctx.arg(2), "")},
                        {"@caja", caja(todos(ctx.arg(3), ""))},

@@ -2,6 +2,8 @@
 
 #include "core/sqltext.h"
 
+#include <map>
+
 namespace rptventas {
 
 namespace {
@@ -283,6 +285,41 @@ QString SqlClientePorTarjeta(const QString& tarjeta, bool conLocal) {
     s += conLocal ? t(" a.cClieCode = c.cClieCode and a.IdLocal=c.IdLocal and nTarjNumb='")
                   : t(" a.cClieCode = c.cClieCode and nTarjNumb='");
     return s + ComillaSQL(tarjeta) + t("'");
+}
+
+bool InformePorCliente(Miembro m) {
+    return m == Miembro::VentasCliente || m == Miembro::ClienteProducto || m == Miembro::ClienteMensual;
+}
+QString SqlNombresClientes() {
+    return t("SELECT cClieCode, sClieApel + ' ' + sClieName AS sName FROM Cliente ORDER BY cClieCode, IdLocal");
+}
+db::Recordset ConNombresClientes(const db::Recordset& filas, const db::Recordset& clientes) {
+    std::map<qint64, QString> nombres;
+    const int cCod = clientes.isOpen() ? clientes.fieldIndex(t("cClieCode")) : -1;
+    const int cNom = clientes.isOpen() ? clientes.fieldIndex(t("sName")) : -1;
+    for (int r = 0; cCod >= 0 && cNom >= 0 && r < clientes.RecordCount(); ++r) {
+        const db::Value& c = clientes.valueAt(r, cCod);
+        if (!c.isNullOrEmpty()) nombres.try_emplace(c.toInt(), clientes.valueAt(r, cNom).toString().trimmed());
+    }
+    const int codigo = filas.fieldIndex(t("cClieCode"));
+    std::vector<db::ColumnInfo> columnas;
+    for (int c = 0; c < filas.FieldCount(); ++c) {
+        columnas.push_back(filas.column(c));
+        if (c == codigo) columnas.push_back({t("sNombreCliente"), db::adVarChar, 101, 0, 0});
+    }
+    std::vector<std::vector<db::Value>> salida;
+    for (int r = 0; r < filas.RecordCount(); ++r) {
+        std::vector<db::Value> fila;
+        for (int c = 0; c < filas.FieldCount(); ++c) {
+            const db::Value& v = filas.valueAt(r, c);
+            fila.push_back(v);
+            if (c != codigo) continue;
+            const auto n = v.isNullOrEmpty() ? nombres.end() : nombres.find(v.toInt());
+            fila.push_back(db::Value(n == nombres.end() ? QString() : n->second));
+        }
+        salida.push_back(std::move(fila));
+    }
+    return db::Recordset::fromRows(std::move(columnas), std::move(salida));
 }
 
 QString ListadoVentasCaja(const QStringList& cabecera, const QString& inicio, const QString& fin, const QString& caja,

@@ -6,6 +6,7 @@
 // kind of check and turned into the member's procedure call (texts quoted
 // with the helper, the member's own "all" form). Also the plain-text
 // listing of the cash-box sales.
+#include "db/recordset.h"
 #include "values/decimal.h"
 
 #include <QDate>
@@ -136,6 +137,16 @@ QString SqlCodigoLinea(const QString& descripcion);
 QString SqlCodigoSubLinea(const QString& descripcion);
 QString SqlTiposCliente();
 QString SqlClientePorTarjeta(const QString& tarjeta, bool conLocal);
+
+// The client names of the reports by client. Their rows name the client by
+// code (cClieCode); the name is the client-card database's.
+bool InformePorCliente(Miembro m);
+// Every client of the client-card database with its name, the lowest local first.
+QString SqlNombresClientes();
+// The rows with the column sNombreCliente after cClieCode, from the rows
+// (cClieCode, sName) of SqlNombresClientes: a code's first row gives its
+// name; a code missing there, or none, gets an empty name.
+db::Recordset ConNombresClientes(const db::Recordset& filas, const db::Recordset& clientes);
 
 // One row of the cash-box listing.
 struct FilaListado {

@@ -439,13 +439,30 @@ void frmRptVentas::Generar() {
     }
     const DefinicionMiembro& d = Definicion(miembro_);
     if (f.modoTexto) return imprimirListado(f);
-    ejecutar(SqlInforme(miembro_, f, gsUsuario), [&](db::Recordset& rs) {
+    ejecutar(SqlInforme(miembro_, f, gsUsuario), [&](db::Recordset& filas) {
         QList<db::Value> valores;
         for (const QString& v : ParametrosInforme(miembro_, f)) valores << db::Value(v);
+        db::Recordset rs = InformePorCliente(miembro_) ? conNombresClientes(filas) : filas;
         reports::cMANReporte runner;
         runner.Imprimir_Reporte(t(d.definicion), rs, t(d.nombre), t(d.titulo), d.orientacion,
                                 miembro_ == Miembro::VentasCostos ? 0 : 9, !valores.isEmpty(), valores);
     });
+}
+
+// The clients' names come from the client-card database, opened for the
+// lookup when it is not open; without it the names stay empty.
+db::Recordset frmRptVentas::conNombresClientes(const db::Recordset& filas) {
+    const bool abrir = !gcnCliente.isOpen();
+    if (abrir && !clsDBAdmin::AbrirBD(gcnCliente, gsConexionCliente)) return ConNombresClientes(filas, db::Recordset());
+    db::Recordset clientes;
+    try {
+        clientes = AbrirRecordsetEstatico(SqlNombresClientes(), gcnCliente);
+    } catch (...) {
+        if (abrir) clsDBAdmin::CerrarBD(gcnCliente);
+        throw;
+    }
+    if (abrir) clsDBAdmin::CerrarBD(gcnCliente);
+    return ConNombresClientes(filas, clientes);
 }
 
 void frmRptVentas::imprimirListado(const Filtros& f) {

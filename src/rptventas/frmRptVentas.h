@@ -86,6 +86,7 @@ private:
     void llenarCombos();
     void elegirDocumento(bool especifico);
     void BuscarTarjeta();
+    db::Recordset conNombresClientes(const db::Recordset& filas);
     void imprimirListado(const Filtros& f);
     bool tiene(unsigned filtro) const;
 

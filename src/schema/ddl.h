@@ -14,6 +14,10 @@ extern const char* const kCardsDdl;
 extern const char* const kMainDdlV3;
 // Version 6: the point-of-sale sales lines and Z closings (ddl_sales.cpp).
 extern const char* const kMainDdlV6;
+// Version 10: the daily and monthly sales summaries (ddl_sales.cpp), and the
+// storage's keeping of them from the lines, filled from the lines there are.
+extern const char* const kMainDdlV10;
+void keepSalesSummaries(Session& session);
 
 
 // Runs every batch of a script, in order.

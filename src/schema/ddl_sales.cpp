@@ -4,6 +4,10 @@
 // into warehouse issues (procedures/sales.cpp); the sales reports read them.
 #include "ddl.h"
 
+#include "engine/kept_sums.h"
+
+#include <tuple>
+
 namespace engine::schema {
 
 const char* const kMainDdlV6 = R"sql(
@@ -61,5 +65,76 @@ GO
 CREATE INDEX IX_MovXCta_Almacen ON MovXCta (cCodAlmac, dtFechaOper)
 GO
 )sql";
+
+// Version 10: the daily and monthly sales summaries. The sales reports over
+// long periods read them instead of the lines; the storage keeps them
+// (keepSalesSummaries).
+const char* const kMainDdlV10 = R"sql(
+-- The lines of documents not voided, summed per day, cash box, warehouse,
+-- document type and article. dDia is the lines' day, dDiaDoc the document's
+-- (the same unless a line was dated apart from its document).
+CREATE TABLE VentaDiaria (
+    dDia       datetime      NOT NULL,
+    dDiaDoc    datetime      NOT NULL,
+    cCodCaja   char(4)       NOT NULL,
+    cCodAlmac  char(2)       NULL,
+    cTipoDoc   char(2)       NOT NULL,
+    cCodArtic  char(6)       NOT NULL,
+    nCantidad  numeric(18,4) NOT NULL DEFAULT 0,
+    nImpBruto  numeric(18,2) NOT NULL DEFAULT 0,
+    nImpDscto  numeric(18,2) NOT NULL DEFAULT 0,
+    nImporte   numeric(18,2) NOT NULL DEFAULT 0,
+    nLineas    int           NOT NULL DEFAULT 0
+)
+GO
+CREATE INDEX IX_VentaDiaria ON VentaDiaria (dDia, cCodArtic, cTipoDoc, cCodCaja, cCodAlmac, dDiaDoc)
+GO
+CREATE INDEX IX_VentaDiaria_DiaDoc ON VentaDiaria (dDiaDoc)
+GO
+-- The same per month (the first day of the lines' and of the document's month).
+CREATE TABLE VentaMensual (
+    dMes       datetime      NOT NULL,
+    dMesDoc    datetime      NOT NULL,
+    cCodCaja   char(4)       NOT NULL,
+    cCodAlmac  char(2)       NULL,
+    cTipoDoc   char(2)       NOT NULL,
+    cCodArtic  char(6)       NOT NULL,
+    nCantidad  numeric(18,4) NOT NULL DEFAULT 0,
+    nImpBruto  numeric(18,2) NOT NULL DEFAULT 0,
+    nImpDscto  numeric(18,2) NOT NULL DEFAULT 0,
+    nImporte   numeric(18,2) NOT NULL DEFAULT 0,
+    nLineas    int           NOT NULL DEFAULT 0
+)
+GO
+CREATE INDEX IX_VentaMensual ON VentaMensual (dMes, cCodArtic, cTipoDoc, cCodCaja, cCodAlmac, dMesDoc)
+GO
+-- The stock cards' rows of one kind of transaction in a period with their
+-- article and value (the sales issues the monthly sales against costs
+-- value), without reading the other rows or the wide card rows.
+CREATE INDEX IX_Kardex_Transaccion ON Kardex (cIdTipTra, nTipMov, dtFechaMov, cCodArtic, nValorMov)
+GO
+)sql";
+
+void keepSalesSummaries(Session& session) {
+    using Cut = KeptSums::Cut;
+    for (const auto& [tabla, dia, diaDoc, corte] : {std::tuple{"VentaDiaria", "dDia", "dDiaDoc", Cut::day},
+                                                    std::tuple{"VentaMensual", "dMes", "dMesDoc", Cut::month}}) {
+        KeptSums k;
+        k.summary = tabla;
+        k.lines = "cuentacteD";
+        k.linesLink = "nIdCuenta";
+        k.header = "cuentacte";
+        k.headerKey = "nIdCuenta";
+        k.countWhen = "bSwAnulado";
+        k.countValue = 0;
+        k.keys = {{dia, "dFechaDoc", false, corte},         {diaDoc, "dFechaDoc", true, corte},
+                  {"cCodCaja", "cCodCaja", true, Cut::none}, {"cCodAlmac", "cCodAlmac", true, Cut::none},
+                  {"cTipoDoc", "cTipoDoc", true, Cut::none}, {"cCodArtic", "cCodArtic", false, Cut::none}};
+        k.sums = {{"nCantidad", "nCantidad"}, {"nImpBruto", "nImpBruto"}, {"nImpDscto", "nImpDscto"},
+                  {"nImporte", "nImporte"}};
+        k.count = "nLineas";
+        keepSums(session, k);
+    }
+}
 
 }  // namespace engine::schema

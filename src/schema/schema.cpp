@@ -102,6 +102,17 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
         // Each article's stock over its warehouses, in a table of its own with
         // an index the article list sorts by; filled from the warehouse rows.
         {9, [](Session& s) { schema::rehacerTotalesStock(s); }},
+        // The daily and monthly sales summaries, kept by the storage on every
+        // write of the sales lines and documents, filled from the lines there are.
+        {10, [](Session& s) {
+             try {
+                 s.execute("SELECT TOP 0 nLineas FROM VentaDiaria");
+             } catch (const SqlError& e) {
+                 if (e.number() != kInvalidObject) throw;
+                 schema::runScript(s, schema::kMainDdlV10);
+             }
+             schema::keepSalesSummaries(s);
+         }},
     };
     static const std::vector<SchemaStep> cards = {
         {1, [](Session& s) {

@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace rptventas;
 using engine::Decimal;
 
@@ -38,6 +40,22 @@ protected:
     static void SetUpTestSuite() {
         DemoCompartida::SetUpTestSuite();
         gsUsuario = QStringLiteral("JPEREZ");
+        gsConexionCliente =
+            QStringLiteral("Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=%1;Data Source=(embedded)")
+                .arg(engine::kCardsCatalogue);
+    }
+    // The rows a member hands to the runner: those of the reports by client
+    // with the client-card database's names.
+    static db::Recordset filasInforme(Miembro m, const Filtros& f) {
+        db::Recordset rs = filas(SqlInforme(m, f, "JPEREZ"));
+        if (!InformePorCliente(m)) return rs;
+        const bool abrir = !gcnCliente.isOpen();
+        if (abrir) {
+            EXPECT_TRUE(clsDBAdmin::AbrirBD(gcnCliente, gsConexionCliente));
+        }
+        db::Recordset clientes = AbrirRecordsetEstatico(SqlNombresClientes(), gcnCliente);
+        if (abrir) clsDBAdmin::CerrarBD(gcnCliente);
+        return ConNombresClientes(rs, clientes);
     }
     static db::Recordset filas(const QString& sql) { return AbrirRecordsetEstatico(sql, gcnBD); }
     // The sum of a column over the rows of a call, and how many rows.
@@ -99,7 +117,7 @@ TEST_F(Demo, DefinitionFieldsAreColumnsOfTheirProcedure) {
         SCOPED_TRACE(d.definicion);
         Filtros g = f;
         if (d.miembro == Miembro::VentasCostos) g.fin = g.inicio;
-        db::Recordset rs = filas(SqlInforme(d.miembro, g, "JPEREZ"));
+        db::Recordset rs = filasInforme(d.miembro, g);
         EXPECT_GT(rs.RecordCount(), 0);
         EXPECT_NO_THROW(reports::cargarDefinicion(QString::fromUtf8(d.definicion)).validarCampos(rs.fieldNames()));
     }
@@ -201,6 +219,35 @@ TEST_F(Demo, ClientByCardChoosesTheirSales) {
     EXPECT_EQ(w.txtNombreCliente->text(), "Cliente no existe");
     EXPECT_TRUE(Validar(Miembro::VentasCliente, w.filtros()).mensaje.isEmpty());
     EXPECT_EQ(filas(SqlInforme(Miembro::VentasCliente, w.filtros(), "JPEREZ")).RecordCount(), 0);
+    clsDBAdmin::CerrarBD(gcnCliente);
+}
+
+// The reports by client name each client as the client-card database does
+// (looked up here one code at a time), on every row.
+TEST_F(Demo, ClientNamesComeFromTheCardDatabase) {
+    Filtros f = octubre();
+    f.anio = 2026;
+    f.semestre = 2;
+    ASSERT_TRUE(clsDBAdmin::AbrirBD(gcnCliente, gsConexionCliente));
+    std::map<qint64, QString> enTarjetas;
+    for (Miembro m : {Miembro::VentasCliente, Miembro::ClienteProducto, Miembro::ClienteMensual}) {
+        db::Recordset rs = filasInforme(m, f);
+        ASSERT_GT(rs.RecordCount(), 0);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const qint64 codigo = rs.Fields(QStringLiteral("cClieCode")).toInt();
+            auto e = enTarjetas.find(codigo);
+            if (e == enTarjetas.end()) {
+                db::Recordset c;
+                c.Open(QStringLiteral("SELECT TOP 1 sClieApel + ' ' + sClieName AS n FROM Cliente "
+                                      "WHERE cClieCode = @c ORDER BY IdLocal"),
+                       gcnCliente, {{QStringLiteral("@c"), db::Value(codigo)}});
+                ASSERT_FALSE(c.Eof()) << codigo;
+                e = enTarjetas.emplace(codigo, c.Fields(0).text().trimmed()).first;
+            }
+            EXPECT_FALSE(e->second.isEmpty());
+            EXPECT_EQ(rs.Fields(QStringLiteral("sNombreCliente")).text(), e->second);
+        }
+    }
     clsDBAdmin::CerrarBD(gcnCliente);
 }
 

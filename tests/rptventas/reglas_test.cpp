@@ -228,3 +228,39 @@ TEST(Listado, OneBoxNamedInTheHeading) {
     EXPECT_TRUE(s.contains("Caja        : Caja 01\r\n"));
     EXPECT_TRUE(s.endsWith("Total Caja 01         3.00\r\n" + QString(39, '-')));
 }
+
+// The client's name joins the rows of the reports by client: the first
+// client-card row of a code (its lowest local) names it; a code missing
+// there, or none, gets an empty name; the other columns stay as they were.
+TEST(NombresClientes, FromTheClientCardRows) {
+    using V = db::Value;
+    const db::Recordset filas = db::Recordset::fromRows(
+        {{"codcaja"}, {"cClieCode", db::adInteger}, {"Total", db::adNumeric, 0, 18, 2}},
+        {{V("01"), V(7), V(*engine::Decimal::parse("10.50"))},
+         {V("01"), V(nullptr), V(*engine::Decimal::parse("1.00"))},
+         {V("02"), V(8), V(*engine::Decimal::parse("2.00"))},
+         {V("02"), V(7), V(*engine::Decimal::parse("3.00"))}});
+    const db::Recordset clientes = db::Recordset::fromRows(
+        {{"cClieCode", db::adInteger}, {"sName"}},
+        {{V(5), V("ROJAS ANA ")}, {V(7), V("QUISPE LUIS")}, {V(7), V("QUISPE LUIS ALBERTO")}, {V(9), V("DIAZ EVA")}});
+    const struct {
+        const char* caso;
+        const db::Recordset& clientes;
+        QStringList nombres;
+    } casos[] = {{"con la base de clientes", clientes, {"QUISPE LUIS", "", "", "QUISPE LUIS"}},
+                 {"sin ella", db::Recordset(), {"", "", "", ""}}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db::Recordset r = ConNombresClientes(filas, c.clientes);
+        EXPECT_EQ(r.fieldNames(), QStringList({"codcaja", "cClieCode", "sNombreCliente", "Total"}));
+        QStringList nombres;
+        for (int i = 0; i < r.RecordCount(); ++i) {
+            nombres << r.valueAt(i, 2).toString();
+            EXPECT_EQ(r.valueAt(i, 3).toString(), filas.valueAt(i, 2).toString());
+            EXPECT_EQ(r.valueAt(i, 1).toString(), filas.valueAt(i, 1).toString());
+        }
+        EXPECT_EQ(nombres, c.nombres);
+    }
+    EXPECT_TRUE(InformePorCliente(Miembro::ClienteMensual));
+    EXPECT_FALSE(InformePorCliente(Miembro::TotalesProducto));
+}
