@@ -3,6 +3,7 @@
 // compile against the client-card database. A text that calls a procedure not
 // written yet is listed as pending, not failed.
 #include "engine/catalog.h"
+#include "engine/registry.h"
 #include "support/corpus_reader.h"
 #include "support/target_catalog.h"
 #include "schema/ddl.h"
@@ -179,6 +180,9 @@ TEST(CorpusOnPostgres, EveryStatementIsPreparedByTheServer) {
         for (const engine::tsql::ServerDefinition& f : engine::tsql::postgresFunctions())
             if (std::string err = FreshPostgres::exec(pg->db(), std::string(f.sql)); !err.empty())
                 refused.push_back(std::string(f.name) + ": " + err);
+    for (const auto* f : engine::serverFunctions(engine::Database::Main))
+        if (std::string err = FreshPostgres::exec(mainPg.db(), f->postgresSql); !err.empty())
+            refused.push_back(f->name + ": " + err);
     ASSERT_TRUE(refused.empty()) << refused.front();
     using engine::schema::kMainDdl, engine::schema::kMainDdlV3, engine::schema::kMainDdlV6, engine::schema::kCardsDdl;
     refused = createTables(mainPg, {kMainDdl, kMainDdlV3, kMainDdlV6}, mainFile.catalog());

@@ -142,6 +142,12 @@ TEST_P(Semantics, OrderByAliasOrdinalTopAndUnion) {
     EXPECT_EQ(db.run("SELECT cCodLinea FROM Linea UNION ALL SELECT cCodLinea FROM Articulo ORDER BY 1 DESC").size(), 5u);
 }
 
+// NULL is the lowest value in a sort, as SQL Server sorts it.
+TEST_P(Semantics, NullsSortFirstAscendingAndLastDescending) {
+    EXPECT_EQ(db.run("SELECT nStock FROM Articulo ORDER BY nStock"), (std::vector<std::string>{"NULL", "5", "10"}));
+    EXPECT_EQ(db.run("SELECT nStock FROM Articulo ORDER BY nStock DESC"), (std::vector<std::string>{"10", "5", "NULL"}));
+}
+
 TEST_P(Semantics, DeleteWithoutFromAndInsertSelect) {
     db.run("CREATE TABLE Copia (cod char(6), dsc varchar(5))");
     EXPECT_EQ(errorOf(db, "INSERT INTO Copia SELECT cCodArtic, vDscArtic FROM Articulo"), 8152);

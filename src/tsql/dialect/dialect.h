@@ -38,8 +38,15 @@ struct Dialect {
     // A grouped or ordered column, or a select-list ordinal: SQLite names the
     // collation again, PostgreSQL's columns carry it already.
     std::string_view columnCollated;
+    // A text column in an index, as comparisons read it ("" where the
+    // column itself serves: no index of its own for keys).
+    std::string_view keyText;
+    // A text item of UNION, EXCEPT or INTERSECT, which compare whole rows.
+    std::string_view setText;
     // Row paging: TOP n, and OFFSET n [FETCH m] ({0} offset, {1} count).
     std::string_view top;             // " LIMIT {0}"
+    // Sort directions, NULL first as SQL Server sorts (ORDER BY, index keys).
+    std::string_view orderAsc, orderDesc;
     std::string_view offsetOnly, offsetFetch;
     // The hidden row id UPDATE ... FROM and DELETE ... FROM match rows by.
     std::string_view rowId;

@@ -369,6 +369,11 @@ BEGIN
   RETURN 1;
 EXCEPTION WHEN raise_exception THEN RETURN 0;
 END $$)"},
+    // only text can read as a date
+    {"tsql_isdate(bigint)", R"(CREATE OR REPLACE FUNCTION tsql_isdate(v bigint) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT 0 $$)"},
+    {"tsql_isdate(double)", R"(CREATE OR REPLACE FUNCTION tsql_isdate(v double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$ SELECT 0 $$)"},
     {"tsql_getdate", R"(CREATE OR REPLACE FUNCTION tsql_getdate() RETURNS text LANGUAGE sql STABLE AS $$
 SELECT to_char(tsql_ticks(clock_timestamp()::timestamp), 'YYYY-MM-DD HH24:MI:SS.MS') $$)"},
     // a datepart unit by its full name or an abbreviation

@@ -47,6 +47,13 @@ std::string columnSql(const Dialect& d, const CatalogColumn& c) {
     return def;
 }
 
+// A key column of an index: where the collation keeps trailing blanks, a
+// text column is indexed without them, as comparisons read it.
+std::string keyColumn(const Dialect& d, const CatalogColumn& c) {
+    if (familyOf(c.type) == Family::Text && !d.keyText.empty()) return fill(d.keyText, {quoteId(c.name)});
+    return quoteId(c.name);
+}
+
 // SQLite adds a column to a table with rows only when its default is a
 // constant: a number, a quoted text or NULL.
 bool isConstant(const std::string& sql) {
@@ -194,7 +201,21 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
     CompiledStatement c = ddl(std::move(sql));
     c.createdTable = table;
     catalog_.created(table);
-    return {std::move(c)};
+    std::vector<CompiledStatement> out{std::move(c)};
+    // keys with text columns get an index of the compared form too
+    std::vector<std::pair<std::string, std::vector<std::string>>> keys = table.uniqueKeys;
+    if (!table.primaryKey.empty()) keys.emplace(keys.begin(), table.pkName, table.primaryKey);
+    for (const auto& [kname, cols] : dialect_.keyText.empty() ? decltype(keys){} : keys) {
+        std::string list;
+        bool text = false;
+        for (const std::string& k : cols) {
+            const CatalogColumn& col = findColumn(k);
+            text = text || familyOf(col.type) == Family::Text;
+            list += (list.empty() ? "" : ", ") + keyColumn(dialect_, col);
+        }
+        if (text) out.push_back(ddl("CREATE INDEX " + quoteId(name + "." + kname + ".text") + " ON " + quoteId(name) + " (" + list + ")"));
+    }
+    return out;
 }
 
 // ALTER TABLE ADD: one SQLite ADD COLUMN per column, in one statement so that
@@ -301,7 +322,8 @@ std::vector<CompiledStatement> Emitter::createIndex(const CreateIndexStmt& s) {
             if (sameName(c.name, s.columns[i].first)) col = &c;
         if (!col)
             throw SqlError(1911, "Column name '" + s.columns[i].first + "' does not exist in the target table or view.");
-        sql += (i ? ", " : "") + quoteId(col->name) + (s.columns[i].second ? " DESC" : "");
+        sql += (i ? ", " : "") + keyColumn(dialect_, *col) +
+               std::string(s.columns[i].second ? dialect_.orderDesc : dialect_.orderAsc);
         unique.columns.push_back(col->name);
     }
     CompiledStatement c = ddl(sql + ")");

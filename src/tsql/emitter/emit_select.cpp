@@ -260,6 +260,11 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
     SelectOut out;
     for (size_t i = 0; i < types.size(); ++i) out.columns.push_back(Column{specs[0].names[i], reported(types[i])});
 
+    // UNION, EXCEPT and INTERSECT keep one of the rows equal under the text
+    // rule: where the collation keeps trailing blanks, the items drop them
+    // (a function of a column keeps its collation)
+    bool dedup = false;
+    for (Select::SetOp op : s.ops) dedup = dedup || op != Select::SetOp::UnionAll;
     for (size_t k = 0; k < specs.size(); ++k) {
         SpecOut& o = specs[k];
         std::string sql = o.head;
@@ -269,6 +274,7 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             bool differs = familyOf(t.type) != familyOf(types[i]) ||
                            (familyOf(t.type) == Family::Numeric && t.type.scale != types[i].scale);
             std::string item = convert && differs ? implicit(t, types[i]) : t.sql;
+            if (familyOf(types[i]) == Family::Text && dedup) item = fill(dialect_.setText, {item});
             if (familyOf(types[i]) == Family::Text && !t.column) item = collated(item);
             std::string alias = columnAliases || o.names[i].empty() ? "_c" + std::to_string(i + 1) : o.names[i];
             sql += (i ? ", " : "") + item + " AS " + quoteId(alias);
@@ -329,7 +335,7 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
                 }
             }
             if (familyOf(type) == Family::Text) term = column ? fill(dialect_.columnCollated, {term}) : collated(term);
-            if (item.desc) term += " DESC";
+            term += item.desc ? dialect_.orderDesc : dialect_.orderAsc;
             order += (i ? ", " : "") + term;
         }
         out.sql += " ORDER BY " + order;
