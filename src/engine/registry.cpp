@@ -60,12 +60,14 @@ void registerProcedures(Database database, std::span<const ProcRow> rows) {
     for (const ProcRow& r : rows) registerProcedure(database, {r.name, r.params, r.body, r.withDeferred});
 }
 
-void registerServerFunction(Database database, std::string name, SqlType result, int nargs, ServerFunction fn) {
+void registerServerFunction(Database database, std::string name, SqlType result, int nargs, ServerFunction fn,
+                            std::string postgresSql) {
     auto e = std::make_unique<ServerFunctionEntry>();
     e->name = std::move(name);
     e->result = std::move(result);
     e->nargs = nargs;
     e->fn = std::move(fn);
+    e->postgresSql = std::move(postgresSql);
     Registry& r = registry();
     std::lock_guard lock(r.mu);
     auto& slot = r.functions[int(database)][key(e->name)];

@@ -101,7 +101,10 @@ void registerProcedures(Database database, std::span<const ProcRow> rows);
 // Scalar server functions (dbo.GetCodigoNivel): a C++ function that gets the
 // session of the statement that calls it (to read data) and its arguments.
 using ServerFunction = std::function<Value(Session& session, const std::vector<Value>& args)>;
-void registerServerFunction(Database database, std::string name, SqlType result, int nargs, ServerFunction fn);
+// postgresSql: the same function on a PostgreSQL server, a CREATE FUNCTION
+// statement (the name in lower case, storage-form arguments and result).
+void registerServerFunction(Database database, std::string name, SqlType result, int nargs, ServerFunction fn,
+                            std::string postgresSql = {});
 // The name the emitter writes for a server function in SQLite text (the
 // name without "dbo."; SQLite matches function names in any case):
 // "dbo.GetCodigoNivel" -> "GetCodigoNivel".
@@ -119,6 +122,7 @@ struct ServerFunctionEntry {
     SqlType result;
     int nargs = 0;
     ServerFunction fn;
+    std::string postgresSql;
 };
 const ServerFunctionEntry* findServerFunction(Database database, std::string_view name);
 std::vector<const ServerFunctionEntry*> serverFunctions(Database database);

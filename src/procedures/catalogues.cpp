@@ -44,6 +44,14 @@ Value getCodigoNivel(Session&, const std::vector<Value>& args) {
     return Value(segment);
 }
 
+// The same on a PostgreSQL server.
+constexpr const char* kGetCodigoNivelPostgres = R"(CREATE OR REPLACE FUNCTION getcodigonivel(code text, level bigint)
+RETURNS text LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN code IS NULL OR level IS NULL OR level < 0 THEN NULL
+            WHEN code COLLATE "default" = '' THEN CASE WHEN level = 0 THEN '' END
+            WHEN cardinality(string_to_array(code COLLATE "default", '.')) <= level THEN NULL
+            ELSE rtrim((string_to_array(code COLLATE "default", '.'))[level + 1], ' ') END $$)";
+
 // ---------------------------------------------------------------------------
 // What the catalogues share: their code, what uses a row, the errors.
 
@@ -541,7 +549,8 @@ constexpr ProcRow kProcedures[] = {
 
 void registerCatalogueProcedures() {
     registerProcedures(Database::Main, kProcedures);
-    registerServerFunction(Database::Main, "GetCodigoNivel", SqlType{"varchar", 30}, 2, getCodigoNivel);
+    registerServerFunction(Database::Main, "GetCodigoNivel", SqlType{"varchar", 30}, 2, getCodigoNivel,
+                           kGetCodigoNivelPostgres);
 }
 
 }  // namespace engine
