@@ -5,6 +5,7 @@
 #include "storage/functions.h"
 #include "storage/postgres.h"
 #include "storage/sqlite.h"
+#include "tsql/dialect/dialect.h"
 
 #include <filesystem>
 
@@ -120,12 +121,13 @@ std::unique_ptr<Session> Server::connect() { return std::make_unique<SessionImpl
 
 std::shared_ptr<Server> Server::openPostgres(const std::string& conninfo, const OpenOptions& options) {
     auto st = std::make_shared<ServerState>();
-    st->path = conninfo;
     st->conninfo = conninfo;
     st->target = tsql::Target::PostgreSQL;
     st->options = options;
     st->catalog = SchemaCatalog(options.database, tsql::Target::PostgreSQL);
     auto conn = openConnection(*st, false);
+    // named by the database, never by the connection text (it may hold a password)
+    st->path = static_cast<storage::PgConnection&>(*conn).database();
     auto count = [&](const char* sql) {
         auto s = conn->prepare(sql, nullptr, false);
         return s->step() ? s->column(0, SqlType{"int"}).asInt() : 0;
@@ -137,10 +139,12 @@ std::shared_ptr<Server> Server::openPostgres(const std::string& conninfo, const 
                                       "to_regnamespace(current_schema())::oid) + (SELECT count(*) FROM pg_proc p "
                                       "WHERE p.pronamespace = to_regnamespace(current_schema())::oid)");
         if (objects > 0)
-            throw SqlError(50000, "La base de datos de " + conninfo + " no está vacía (" + std::to_string(objects) +
-                                      " objetos): se prepara solo una base de datos nueva y vacía.");
+            throw SqlError(50000, "La base de datos \"" + st->path + "\" no está vacía (" + std::to_string(objects) +
+                                      " objetos): solo se prepara una base de datos nueva y vacía.");
         conn->begin();
         try {
+            // the collation and the functions the emitted SQL calls, then the catalogue
+            for (const tsql::ServerDefinition& f : tsql::postgresFunctions()) conn->exec(std::string(f.sql));
             SchemaCatalog::createMetadata(*conn);
             conn->commit();
         } catch (...) {
@@ -148,7 +152,7 @@ std::shared_ptr<Server> Server::openPostgres(const std::string& conninfo, const 
             throw;
         }
     } else if (!hasCatalog) {
-        throw SqlError(50000, "La base de datos de " + conninfo + " no tiene el esquema de Kordalmen.");
+        throw SqlError(50000, "La base de datos \"" + st->path + "\" no tiene el esquema de Kordalmen.");
     }
     st->catalog.load(*conn);
     st->schemaCookie = conn->schemaVersion();

@@ -44,7 +44,7 @@ public:
     static std::shared_ptr<Server> openPostgres(const std::string& conninfo, const OpenOptions& = {});
     ~Server();
     std::unique_ptr<Session> connect();
-    // The database file, or the connection text of a server.
+    // The database file, or the database's name on a server.
     const std::string& path() const;
     bool onPostgres() const;
     // SQLite's integrity check of the file, on a connection that knows the

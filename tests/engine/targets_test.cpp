@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -201,6 +202,29 @@ INSTANTIATE_TEST_SUITE_P(Storage, Targets, ::testing::Values(tsql::Target::SQLit
                          [](const auto& info) {
                              return std::string(info.param == tsql::Target::SQLite ? "SQLite" : "PostgreSQL");
                          });
+
+// A database on a server is prepared only when empty, and opened only once prepared.
+TEST(PgOpen, PreparesOnlyAnEmptyDatabaseAndSaysWhy) {
+    if (!pgConninfo()) GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
+    const std::string name = "kdm_open_" + std::to_string(getpid());
+    adminExec("CREATE DATABASE " + name);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string ci = std::string(pgConninfo()) + " dbname=" + name;
+    auto refused = [](const std::function<void()>& open) {
+        try {
+            open();
+        } catch (const SqlError& e) {
+            return std::to_string(e.number()) + " " + e.what();
+        }
+        return std::string("opened");
+    };
+    EXPECT_NE(refused([&] { Server::openPostgres(ci); }).find("no tiene el esquema"), std::string::npos);
+    EXPECT_EQ(refused([&] { Server::openPostgres(ci, {.create = true}); }), "opened");
+    EXPECT_NE(refused([&] { Server::openPostgres(ci, {.create = true}); }).find("no está vacía"), std::string::npos);
+    EXPECT_EQ(refused([&] { Server::openPostgres(ci)->connect(); }), "opened");
+    adminExec("DROP DATABASE " + name + " WITH (FORCE)");
+    EXPECT_EQ(refused([&] { Server::openPostgres(std::string(pgConninfo()) + " dbname=" + name); }).rfind("4060 ", 0), 0u);
+}
 
 // The server's error fields become SQL Server's numbers and texts, without a server.
 TEST(PgErrors, SqlStatesMapToSqlServerErrors) {

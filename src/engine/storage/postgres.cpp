@@ -159,7 +159,7 @@ PgConnection::PgConnection(const std::string& conninfo, KeyLookup keys) : keys_(
         std::string why = PQerrorMessage(conn_);
         while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
         const char* db = PQdb(conn_);
-        std::string name = db && *db ? db : conninfo;
+        std::string name = db && *db ? db : "?";
         PQfinish(conn_);
         conn_ = nullptr;
         throw SqlError(4060, "Cannot open database \"" + name + "\" requested by the login. The login failed. (" +
@@ -167,10 +167,15 @@ PgConnection::PgConnection(const std::string& conninfo, KeyLookup keys) : keys_(
     }
     PQsetClientEncoding(conn_, "UTF8");
     // a lock held longer than a minute ends the statement (1222), as the embedded file's busy timeout
-    exec("SET lock_timeout = 60000; SET client_min_messages = warning");
+    execRaw("SET lock_timeout = 60000; SET client_min_messages = warning");
 }
 
 PgConnection::~PgConnection() { PQfinish(conn_); }
+
+std::string PgConnection::database() const {
+    const char* db = PQdb(conn_);
+    return db ? db : "";
+}
 
 void PgConnection::check(PGresult* r, const char* verb) {
     ExecStatusType st = PQresultStatus(r);
@@ -180,7 +185,19 @@ void PgConnection::check(PGresult* r, const char* verb) {
     throw pgError(e, verb, keys_);
 }
 
-void PgConnection::exec(const std::string& sql) { check(PQexec(conn_, sql.c_str()), nullptr); }
+void PgConnection::execRaw(const std::string& sql) { check(PQexec(conn_, sql.c_str()), nullptr); }
+
+void PgConnection::exec(const std::string& sql) {
+    if (!statementRollback_ || !inTransaction()) return execRaw(sql);
+    execRaw("SAVEPOINT kdm_statement");
+    try {
+        execRaw(sql);
+    } catch (...) {
+        execRaw("ROLLBACK TO SAVEPOINT kdm_statement; RELEASE SAVEPOINT kdm_statement");
+        throw;
+    }
+    execRaw("RELEASE SAVEPOINT kdm_statement");
+}
 
 std::unique_ptr<Statement> PgConnection::prepare(std::string_view sql, const char* verb, bool) {
     std::string name = "kdm_" + std::to_string(++counter_);
@@ -198,15 +215,15 @@ PGresult* PgConnection::run(const std::string& name, const std::vector<std::opti
     std::vector<const char*> ptrs(values.size());
     for (size_t i = 0; i < values.size(); ++i) ptrs[i] = values[i] ? values[i]->c_str() : nullptr;
     const bool guard = statementRollback_ && inTransaction();
-    if (guard) exec("SAVEPOINT kdm_statement");
+    if (guard) execRaw("SAVEPOINT kdm_statement");
     PGresult* r = PQexecPrepared(conn_, name.c_str(), int(ptrs.size()), ptrs.data(), nullptr, nullptr, 0);
     try {
         check(r, verb);
     } catch (...) {
-        if (guard) exec("ROLLBACK TO SAVEPOINT kdm_statement; RELEASE SAVEPOINT kdm_statement");
+        if (guard) execRaw("ROLLBACK TO SAVEPOINT kdm_statement; RELEASE SAVEPOINT kdm_statement");
         throw;
     }
-    if (guard) exec("RELEASE SAVEPOINT kdm_statement");
+    if (guard) execRaw("RELEASE SAVEPOINT kdm_statement");
     if (verb) changes_ = toInt(PQcmdTuples(r));
     return r;
 }
@@ -214,27 +231,27 @@ PGresult* PgConnection::run(const std::string& name, const std::vector<std::opti
 int64_t PgConnection::lastIdentity() {
     // lastval() fails before any insert: asked inside a savepoint so a transaction survives
     const bool inside = inTransaction();
-    if (inside) exec("SAVEPOINT kdm_identity");
+    if (inside) execRaw("SAVEPOINT kdm_identity");
     PGresult* r = PQexec(conn_, "SELECT lastval()");
     int64_t v = 0;
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) v = toInt(PQgetvalue(r, 0, 0));
     PQclear(r);
-    if (inside) exec("ROLLBACK TO SAVEPOINT kdm_identity; RELEASE SAVEPOINT kdm_identity");
+    if (inside) execRaw("ROLLBACK TO SAVEPOINT kdm_identity; RELEASE SAVEPOINT kdm_identity");
     return v;
 }
 
 void PgConnection::begin() {
     dropUnused();
-    exec("BEGIN");
+    execRaw("BEGIN");
 }
 
 void PgConnection::commit() {
-    exec("COMMIT");
+    execRaw("COMMIT");
     dropUnused();
 }
 
 void PgConnection::rollback() {
-    if (inTransaction()) exec("ROLLBACK");
+    if (inTransaction()) execRaw("ROLLBACK");
     dropUnused();
 }
 
@@ -251,7 +268,7 @@ int PgConnection::schemaVersion() {
     return v;
 }
 
-void PgConnection::schemaChanged() { exec("UPDATE __kdm_catalog_version SET v = v + 1"); }
+void PgConnection::schemaChanged() { execRaw("UPDATE __kdm_catalog_version SET v = v + 1"); }
 
 void PgConnection::dropUnused() {
     if (unused_.empty() || inTransaction()) return;

@@ -45,10 +45,10 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
-    void savepoint(const std::string& name) override { exec("SAVEPOINT " + name); }
-    void release(const std::string& name) override { exec("RELEASE SAVEPOINT " + name); }
+    void savepoint(const std::string& name) override { execRaw("SAVEPOINT " + name); }
+    void release(const std::string& name) override { execRaw("RELEASE SAVEPOINT " + name); }
     void rollbackTo(const std::string& name) override {
-        exec("ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
+        execRaw("ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name);
     }
     bool inTransaction() const override;
     void setStatementRollback(bool on) override { statementRollback_ = on; }
@@ -58,6 +58,7 @@ public:
 
     void setKeyLookup(KeyLookup keys) { keys_ = std::move(keys); }
     pg_conn* handle() const { return conn_; }
+    std::string database() const;   // the database's name on the server
 
     // A finished command's result: its error raised as SqlError.
     void check(pg_result* r, const char* verb);
@@ -67,6 +68,7 @@ public:
     void forget(std::string name) { unused_.push_back(std::move(name)); }
 
 private:
+    void execRaw(const std::string& sql);   // without the statement's own savepoint
     void dropUnused();
 
     pg_conn* conn_ = nullptr;
