@@ -6,12 +6,11 @@
 #include "engine/registry.h"
 #include "engine/server.h"
 #include "engine/storage/postgres.h"
+#include "support/pg_database.h"
 
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -20,22 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* pgConninfo() {
-    const char* ci = std::getenv("KDM_PG_CONNINFO");
-    return ci && *ci ? ci : nullptr;
-}
-
-// Runs one statement on the server's maintenance connection.
-void adminExec(const std::string& sql) {
-    PGconn* c = PQconnectdb(pgConninfo());
-    ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-    PGresult* r = PQexec(c, sql.c_str());
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-    std::string why = PQerrorMessage(c);
-    PQclear(r);
-    PQfinish(c);
-    ASSERT_TRUE(ok) << sql << ": " << why;
-}
+using kdmtest::pgConninfo;
 
 void registerTargetProcedures() {
     static bool done = false;
@@ -69,16 +53,15 @@ class Targets : public ::testing::TestWithParam<tsql::Target> {
 protected:
     void SetUp() override {
         registerTargetProcedures();
-        static int n = 0;
-        const std::string name = "kdm_targets_" + std::to_string(getpid()) + "_" + std::to_string(++n);
         if (GetParam() == tsql::Target::PostgreSQL) {
-            if (!pgConninfo()) GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
-            adminExec("CREATE DATABASE " + name);
-            if (HasFatalFailure()) return;
-            database_ = name;
-            server_ = Server::openPostgres(std::string(pgConninfo()) + " dbname=" + name, {.create = true});
+            if (!pgConninfo()) GTEST_SKIP() << kdmtest::kNoPgServer;
+            database_ = std::make_unique<kdmtest::FreshPgDatabase>("kdm_targets");
+            server_ = Server::openPostgres(database_->conninfo(), {.create = true});
         } else {
-            path_ = (fs::temp_directory_path() / (name + ".db")).string();
+            static int n = 0;
+            path_ = (fs::temp_directory_path() /
+                     ("kdm_targets_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".db"))
+                        .string();
             server_ = Server::open(path_, {.create = true});
         }
         s_ = server_->connect();
@@ -95,7 +78,7 @@ protected:
     void TearDown() override {
         s_.reset();
         server_.reset();
-        if (!database_.empty()) adminExec("DROP DATABASE " + database_ + " WITH (FORCE)");
+        database_.reset();
         if (!path_.empty())
             for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
     }
@@ -103,7 +86,8 @@ protected:
         return s.execute(sql).resultSets.at(0).rows.at(0).at(0).asInt();
     }
 
-    std::string path_, database_;
+    std::string path_;
+    std::unique_ptr<kdmtest::FreshPgDatabase> database_;
     std::shared_ptr<Server> server_;
     std::unique_ptr<Session> s_;
 };
@@ -205,11 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Storage, Targets, ::testing::Values(tsql::Target::SQLit
 
 // A database on a server is prepared only when empty, and opened only once prepared.
 TEST(PgOpen, PreparesOnlyAnEmptyDatabaseAndSaysWhy) {
-    if (!pgConninfo()) GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
-    const std::string name = "kdm_open_" + std::to_string(getpid());
-    adminExec("CREATE DATABASE " + name);
-    ASSERT_FALSE(HasFatalFailure());
-    const std::string ci = std::string(pgConninfo()) + " dbname=" + name;
+    if (!pgConninfo()) GTEST_SKIP() << kdmtest::kNoPgServer;
+    kdmtest::FreshPgDatabase database("kdm_open");
+    const std::string ci = database.conninfo();
     auto refused = [](const std::function<void()>& open) {
         try {
             open();
@@ -222,8 +204,8 @@ TEST(PgOpen, PreparesOnlyAnEmptyDatabaseAndSaysWhy) {
     EXPECT_EQ(refused([&] { Server::openPostgres(ci, {.create = true}); }), "opened");
     EXPECT_NE(refused([&] { Server::openPostgres(ci, {.create = true}); }).find("no está vacía"), std::string::npos);
     EXPECT_EQ(refused([&] { Server::openPostgres(ci)->connect(); }), "opened");
-    adminExec("DROP DATABASE " + name + " WITH (FORCE)");
-    EXPECT_EQ(refused([&] { Server::openPostgres(std::string(pgConninfo()) + " dbname=" + name); }).rfind("4060 ", 0), 0u);
+    database.drop();
+    EXPECT_EQ(refused([&] { Server::openPostgres(ci); }).rfind("4060 ", 0), 0u);
 }
 
 // The server's error fields become SQL Server's numbers and texts, without a server.
