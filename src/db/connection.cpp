@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "schema/appfolder.h"
+#include "schema/datasource.h"
 #include "engine/server.h"
 
 #include <QDir>
@@ -24,6 +25,21 @@ std::shared_ptr<engine::Server> serverFor(const QString& path, engine::Database 
     auto s = engine::openApplicationDatabase(path.toStdString(), which);
     slot = s;
     return s;
+}
+
+// A PostgreSQL database named by a "pg:" data source. The password goes to
+// libpq only: no message ever shows it.
+std::shared_ptr<engine::Server> postgresServerFor(const engine::DataSource& target, const ConnectionSettings& s) {
+    if (!target.problem.empty())
+        throw Error(err::ConnectionFailed, QStringLiteral("El origen de datos '%1' no sirve: %2.")
+                                               .arg(s.dataSource, QString::fromStdString(target.problem)));
+    if (s.catalog.isEmpty())
+        throw Error(err::LoginFailed,
+                    QStringLiteral("Falta Initial Catalog: el nombre de la base de datos en %1.")
+                        .arg(QString::fromStdString(target.display())));
+    throw Error(err::ConnectionFailed,
+                QStringLiteral("Esta versión del programa aún no abre bases de datos PostgreSQL (%1, base %2).")
+                    .arg(QString::fromStdString(target.display()), s.catalog));
 }
 
 }  // namespace
@@ -102,7 +118,15 @@ void Connection::Open(const QString& connectionString) {
     }
     const ConnectionSettings s = ConnectionSettings::parse(d_->connectionString);
     guarded([&] {
-        if (!isEmbeddedDataSource(s.dataSource)) throw Error(err::ConnectionFailed, err::text(err::ConnectionFailed));
+        const engine::DataSource target = engine::DataSource::parse(s.dataSource.toStdString());
+        if (target.kind == engine::DataSource::Kind::Postgres) {
+            auto server = postgresServerFor(target, s);
+            d_->session = server->connect();
+            d_->server = std::move(server);
+            return 0;
+        }
+        if (target.kind != engine::DataSource::Kind::Embedded)
+            throw Error(err::ConnectionFailed, err::text(err::ConnectionFailed));
         const QString path = embeddedDatabasePath(g_folder, s.catalog);
         if (path.isEmpty() || !QFileInfo(path).isFile())
             throw Error(err::LoginFailed, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")

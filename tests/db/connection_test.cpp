@@ -64,6 +64,27 @@ TEST(Connection, FailuresGiveTheDriverMessageAndCreateNothing) {
     EXPECT_FALSE(QFileInfo::exists(vacia.archivo("Kordalmen.db")));
 }
 
+TEST(Connection, PostgresSourceIsCheckedAndItsPasswordNeverShown) {
+    struct Case { QString text; int number; QString part; };
+    const Case cases[] = {
+        {"Initial Catalog=Kordalmen;Data Source=pg:db01:70000", db::err::ConnectionFailed, "puerto '70000'"},
+        {"Initial Catalog=Kordalmen;Data Source=pg:", db::err::ConnectionFailed, "falta el servidor"},
+        {"Initial Catalog=;Data Source=pg:db01", db::err::LoginFailed, "Falta Initial Catalog"},
+    };
+    for (const Case& c : cases) {
+        Connection cn;
+        try {
+            cn.Open("User ID=ana;Password=Secreto-77;" + c.text);
+            ADD_FAILURE() << "opened " << c.text.toStdString();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), c.number) << c.text.toStdString();
+            EXPECT_TRUE(e.description().contains(c.part)) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains("Secreto-77"));
+        }
+        EXPECT_EQ(cn.State(), 0);
+    }
+}
+
 TEST(Connection, ServerErrorsKeepTheirText) {
     CarpetaPrueba carpeta;
     Connection cn = carpeta.abrir();
