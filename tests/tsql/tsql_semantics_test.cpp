@@ -1,5 +1,6 @@
-// What the emitted SQL answers on SQLite, against SQL Server's documented
+// What the emitted SQL answers on each target, against SQL Server's documented
 // behaviour: text compare, implicit conversions, dates, writes, joins, sets.
+// PostgreSQL runs when KDM_PG_CONNINFO names a server.
 #include "tsql/binder/builtins.h"
 #include "tsql_fixture.h"
 
@@ -7,9 +8,11 @@ using namespace tsqltest;
 
 namespace {
 
-class Semantics : public ::testing::Test {
+class Semantics : public ::testing::TestWithParam<Target> {
 protected:
     void SetUp() override {
+        if (GetParam() == Target::PostgreSQL && postgresConninfo().empty())
+            GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server";
         db.catalog.functions["getcodigonivel"] = SqlType{"varchar", 20};
         db.run(
             "CREATE TABLE Articulo (cCodArtic char(6) NOT NULL PRIMARY KEY, vDscArtic varchar(20) NULL,"
@@ -28,10 +31,10 @@ protected:
             " VALUES ('000200', 'GASEOSA', 2, '2026/09/30', 5, 0, '02')\n"
             "INSERT SolicitudInterna VALUES ('0260000015', '02')");
     }
-    Db db;
+    Db db{GetParam()};
 };
 
-TEST_F(Semantics, TextComparesIgnoreCaseAndTrailingBlanks) {
+TEST_P(Semantics, TextComparesIgnoreCaseAndTrailingBlanks) {
     struct Case { const char* where; const char* expect; } cases[] = {
         {"vDscArtic = 'arroz'", "000123"},
         {"vDscArtic = 'ARROZ   '", "000123"},
@@ -48,7 +51,7 @@ TEST_F(Semantics, TextComparesIgnoreCaseAndTrailingBlanks) {
     }
 }
 
-TEST_F(Semantics, CharColumnAgainstNumberComparesAsNumbers) {
+TEST_P(Semantics, CharColumnAgainstNumberComparesAsNumbers) {
     EXPECT_EQ(db.run("Select cCodEstad from SolicitudInterna Where cCodSolInt = 0260000015"),
               std::vector<std::string>{"02"});
     db.run("INSERT INTO SolicitudInterna VALUES ('ABC', '01')");
@@ -57,7 +60,7 @@ TEST_F(Semantics, CharColumnAgainstNumberComparesAsNumbers) {
     EXPECT_NE(msg.find("Conversion failed when converting the varchar value 'ABC"), std::string::npos) << msg;
 }
 
-TEST_F(Semantics, DateLiteralsInEveryFormConvertToDates) {
+TEST_P(Semantics, DateLiteralsInEveryFormConvertToDates) {
     const char* forms[] = {"'20261101'", "'2026-11-01'", "'2026/11/01'", "'2026.11.01'", "'20261101 00:00:00'"};
     for (const char* f : forms) {
         auto rows = db.run(std::string("SELECT cCodArtic FROM Articulo WHERE dtFecha = ") + f);
@@ -69,7 +72,7 @@ TEST_F(Semantics, DateLiteralsInEveryFormConvertToDates) {
               std::vector<std::string>{"2026-09-30 00:00:00"});
 }
 
-TEST_F(Semantics, ConvertStylesBothWays) {
+TEST_P(Semantics, ConvertStylesBothWays) {
     auto rows = db.run("SELECT convert(char(8), dtFecha, 112), convert(varchar, dtFecha, 102),"
                        " convert(varchar(10), dtFecha, 103) FROM Articulo WHERE cCodArtic = '000124'");
     EXPECT_EQ(rows, std::vector<std::string>{"20261015\t2026.10.15\t15/10/2026"});
@@ -81,7 +84,7 @@ TEST_F(Semantics, ConvertStylesBothWays) {
               std::vector<std::string>{"ARR"});
 }
 
-TEST_F(Semantics, PlusConcatenatesTextAndAddsNumbers) {
+TEST_P(Semantics, PlusConcatenatesTextAndAddsNumbers) {
     EXPECT_EQ(db.run("SELECT cCodLinea + ' - ' + vDscLinea, '1' + 2, 1 + 2.5 FROM Linea WHERE cCodLinea = '01'"),
               std::vector<std::string>{"01 - Abarrotes\t3\t3.5"});
     EXPECT_EQ(db.run("SELECT vDscArtic + NULL FROM Articulo WHERE cCodArtic = '000123'"),
@@ -89,12 +92,12 @@ TEST_F(Semantics, PlusConcatenatesTextAndAddsNumbers) {
     EXPECT_EQ(errorOf(db, "SELECT 'a' + 1"), 245);
 }
 
-TEST_F(Semantics, BitComparesWithNumbersAndTrueFalse) {
+TEST_P(Semantics, BitComparesWithNumbersAndTrueFalse) {
     for (const char* w : {"bActivo = 1", "bActivo = 'true'", "bActivo <> 'FALSE'"})
         EXPECT_EQ(db.run(std::string("SELECT count(*) FROM Articulo WHERE ") + w), std::vector<std::string>{"2"}) << w;
 }
 
-TEST_F(Semantics, WritesRoundNumericAndRefuseTooLongText) {
+TEST_P(Semantics, WritesRoundNumericAndRefuseTooLongText) {
     db.run("UPDATE Articulo SET nPrecio = 12.345 WHERE cCodArtic = '000123'");
     EXPECT_EQ(db.run("SELECT nPrecio FROM Articulo WHERE cCodArtic = '000123'"), std::vector<std::string>{"12.35"});
     std::string msg;
@@ -106,7 +109,7 @@ TEST_F(Semantics, WritesRoundNumericAndRefuseTooLongText) {
     EXPECT_EQ(db.run("SELECT '[' + cCodLinea + ']' FROM Linea WHERE cCodLinea = '3'"), std::vector<std::string>{"[3 ]"});
 }
 
-TEST_F(Semantics, IsnullCaseAndGluedKeywords) {
+TEST_P(Semantics, IsnullCaseAndGluedKeywords) {
     EXPECT_EQ(db.run("Select isnull(nStock, 0), CASE WHEN nStock > 5 THEN 'alto' ELSE 'bajo' END,"
                      " Case cCodLinea WHEN '01' THEN 'A' WHEN '02' THEN 'B' END From Articulo Order by cCodArtic"),
               (std::vector<std::string>{"10\talto\tA", "0\tbajo\tA", "5\tbajo\tB"}));
@@ -114,7 +117,7 @@ TEST_F(Semantics, IsnullCaseAndGluedKeywords) {
     EXPECT_EQ(db.run("select cCodEstad from SolicitudInterna"), std::vector<std::string>{"03"});
 }
 
-TEST_F(Semantics, JoinsSubqueriesAndGrouping) {
+TEST_P(Semantics, JoinsSubqueriesAndGrouping) {
     EXPECT_EQ(db.run("SELECT a.cCodArtic, l.vDscLinea FROM Articulo a LEFT OUTER JOIN Linea l ON a.cCodLinea = l.cCodLinea"
                      " WHERE a.nStock IS NOT NULL ORDER BY 1"),
               (std::vector<std::string>{"000123\tAbarrotes", "000200\tBebidas"}));
@@ -129,7 +132,7 @@ TEST_F(Semantics, JoinsSubqueriesAndGrouping) {
               std::vector<std::string>{"000200"});
 }
 
-TEST_F(Semantics, OrderByAliasOrdinalTopAndUnion) {
+TEST_P(Semantics, OrderByAliasOrdinalTopAndUnion) {
     EXPECT_EQ(db.run("SELECT TOP 2 Nombre = vDscArtic FROM Articulo ORDER BY Nombre DESC"),
               (std::vector<std::string>{"GASEOSA", "azúcar"}));
     // UNION removes rows equal under the case-insensitive collation
@@ -139,7 +142,7 @@ TEST_F(Semantics, OrderByAliasOrdinalTopAndUnion) {
     EXPECT_EQ(db.run("SELECT cCodLinea FROM Linea UNION ALL SELECT cCodLinea FROM Articulo ORDER BY 1 DESC").size(), 5u);
 }
 
-TEST_F(Semantics, DeleteWithoutFromAndInsertSelect) {
+TEST_P(Semantics, DeleteWithoutFromAndInsertSelect) {
     db.run("CREATE TABLE Copia (cod char(6), dsc varchar(5))");
     EXPECT_EQ(errorOf(db, "INSERT INTO Copia SELECT cCodArtic, vDscArtic FROM Articulo"), 8152);
     db.run("INSERT INTO Copia (cod, dsc) SELECT cCodArtic, left(vDscArtic, 5) FROM Articulo WHERE nStock > 0");
@@ -150,7 +153,7 @@ TEST_F(Semantics, DeleteWithoutFromAndInsertSelect) {
     EXPECT_EQ(db.run("SELECT count(*) FROM Copia"), std::vector<std::string>{"0"});
 }
 
-TEST_F(Semantics, IdentityViewAndParameters) {
+TEST_P(Semantics, IdentityViewAndParameters) {
     db.run("CREATE TABLE Log (id int IDENTITY(1,1) NOT NULL, txt varchar(10), CONSTRAINT PK_Log PRIMARY KEY (txt))");
     db.run("INSERT INTO Log (txt) VALUES ('a') INSERT INTO Log (txt) VALUES ('b')");
     EXPECT_EQ(db.run("SELECT id, txt FROM Log ORDER BY id"), (std::vector<std::string>{"1\ta", "2\tb"}));
@@ -163,7 +166,7 @@ TEST_F(Semantics, IdentityViewAndParameters) {
     EXPECT_EQ(v->columns[1].type.base, "numeric");
 }
 
-TEST_F(Semantics, UntypedParametersMeetDecimalsWithAllTheirDigits) {
+TEST_P(Semantics, UntypedParametersMeetDecimalsWithAllTheirDigits) {
     using Rows = std::vector<std::string>;
     const std::string by = "SELECT cCodArtic FROM Articulo WHERE ";
     EXPECT_EQ(db.run(by + "nPrecio = @p", {{"@p", "4.25"}}), Rows{"000124"});
@@ -177,10 +180,16 @@ TEST_F(Semantics, UntypedParametersMeetDecimalsWithAllTheirDigits) {
     EXPECT_EQ(db.run("SELECT nPrecio FROM Articulo WHERE cCodArtic = '000200'"), Rows{"2.35"});
 }
 
-TEST_F(Semantics, DivideByZeroIsAnError) {
+TEST_P(Semantics, DivideByZeroIsAnError) {
     EXPECT_EQ(errorOf(db, "SELECT nStock / 0 FROM Articulo"), 8134);
     EXPECT_EQ(db.run("SELECT 7 / 2, 7.0 / 2"), std::vector<std::string>{"3\t3.500000000000"});
 }
+
+std::string targetName(const ::testing::TestParamInfo<Target>& info) {
+    return info.param == Target::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Semantics, ::testing::Values(Target::SQLite, Target::PostgreSQL), targetName);
 
 }  // namespace
 
@@ -200,10 +209,15 @@ TEST(TypedParameters, DeclaredTypesDecideTheConversion) {
     EXPECT_NE(sql.find("?3 || 'x'"), std::string::npos) << sql;
 }
 
-// Every function the front end offers has its SQLite row and runtime, at its
-// fewest and most arguments; the ones refused give 40517 before any target.
-TEST(Builtins, EveryRowRunsOnSqliteOrIsRefused) {
-    Db db;
+// Every function the front end offers has its row and runtime on each
+// target, at its fewest and most arguments; the ones refused give 40517
+// before any target.
+class Builtins : public ::testing::TestWithParam<Target> {};
+
+TEST_P(Builtins, EveryRowRunsOrIsRefused) {
+    if (GetParam() == Target::PostgreSQL && postgresConninfo().empty())
+        GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server";
+    Db db(GetParam());
     db.run("CREATE TABLE t (n int NULL)\nINSERT INTO t VALUES (4)");
     for (const Builtin& f : builtinFunctions()) {
         int most = f.maxArgs < 0 ? f.minArgs + 1 : f.maxArgs;
@@ -226,5 +240,8 @@ TEST(Builtins, EveryRowRunsOnSqliteOrIsRefused) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, Builtins, ::testing::Values(Target::SQLite, Target::PostgreSQL),
+                         [](const auto& info) { return info.param == Target::SQLite ? "SQLite" : "PostgreSQL"; });
 
 }  // namespace

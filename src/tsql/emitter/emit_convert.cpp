@@ -205,9 +205,10 @@ std::string intToDecimal(const std::string& sql, const SqlType& from, int scale)
     return "tsql_to_numeric(" + sql + ", 38, " + std::to_string(scale) + ")";
 }
 
-std::string decimalToFloat(const std::string& sql, int scale) {
-    if (scale == 0) return "CAST(" + sql + " AS REAL)";
-    return "(" + sql + " / 1e" + std::to_string(scale) + ")";
+std::string decimalToFloat(const Dialect& d, const std::string& sql, int scale) {
+    std::string real = "CAST(" + sql + " AS " + std::string(d.castReal) + ")";
+    if (scale == 0) return real;
+    return "(" + real + " / 1e" + std::to_string(scale) + ")";
 }
 
 bool foldDateLiteral(std::string_view raw, std::string& iso) {
@@ -271,7 +272,7 @@ std::string Emitter::asText(const Typed& v) {
         return v.sql;
     case Family::Int: case Family::Bit:
         if (v.lit == Typed::Lit::Number) return quoteText(stripZeros(v.value));
-        return "CAST(" + v.sql + " AS TEXT)";
+        return "CAST(" + v.sql + " AS " + std::string(dialect_.castText) + ")";
     case Family::Numeric:
         return decimalText(v);
     case Family::Float:
@@ -337,7 +338,7 @@ std::string Emitter::implicit(const Typed& v, const SqlType& to) {
     case Family::Float:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
         if (fv == Family::Text) return "tsql_to_float(" + v.sql + ")";
-        if (fv == Family::Numeric) return decimalToFloat(v.sql, v.type.scale);
+        if (fv == Family::Numeric) return decimalToFloat(dialect_, v.sql, v.type.scale);
         return v.sql;
     case Family::Text:
         return asText(v);
@@ -388,7 +389,7 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
         if (fv == Family::Text || fv == Family::Unknown) out.sql = "tsql_to_int(" + v.sql + ", '" + to.base + "')";
         else if (fv == Family::Numeric) out.sql = decimalToInt(v, to);
         else if (fv == Family::Float)
-            out.sql = to.base == "bigint" ? "CAST(" + v.sql + " AS INTEGER)" : intRangeCheck("CAST(" + v.sql + " AS INTEGER)", to);
+            out.sql = to.base == "bigint" ? "CAST(" + v.sql + " AS " + std::string(dialect_.castInteger) + ")" : intRangeCheck("CAST(" + v.sql + " AS " + std::string(dialect_.castInteger) + ")", to);
         else if (precedence(v.type) > precedence(to)) out.sql = intRangeCheck(v.sql, to);
         else out.sql = v.sql;
         return out;
@@ -400,8 +401,8 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
     case Family::Float:
         if (fv == Family::Date) explicitNotAllowed(v.type, to);
         out.sql = (fv == Family::Text || fv == Family::Unknown) ? "tsql_to_float(" + v.sql + ")"
-                  : fv == Family::Numeric ? decimalToFloat(v.sql, v.type.scale)
-                                          : "CAST(" + v.sql + " AS REAL)";
+                  : fv == Family::Numeric ? decimalToFloat(dialect_, v.sql, v.type.scale)
+                                          : "CAST(" + v.sql + " AS " + std::string(dialect_.castReal) + ")";
         return out;
     case Family::Date: {
         std::string iso;
@@ -409,7 +410,7 @@ Typed Emitter::explicitCast(const Typed& v, const SqlType& to, int style, bool s
         else if (fv == Family::Text && v.lit == Typed::Lit::Text && style < 0 && foldDateLiteral(v.value, iso))
             out.sql = quoteText(iso);
         else if (fv == Family::Text || fv == Family::Unknown) out.sql = "tsql_to_datetime(" + v.sql + styleArg + ")";
-        else if (fv == Family::Numeric) out.sql = "tsql_to_datetime(" + decimalToFloat(v.sql, v.type.scale) + ")";
+        else if (fv == Family::Numeric) out.sql = "tsql_to_datetime(" + decimalToFloat(dialect_, v.sql, v.type.scale) + ")";
         else out.sql = "tsql_to_datetime(" + v.sql + ")";
         if (to.base == "date") {
             if (!iso.empty()) out.sql = quoteText(iso.substr(0, 10) + " 00:00:00");
@@ -457,7 +458,7 @@ std::string Emitter::forWrite(const Typed& v, const SqlType& to) {
         if (fv == Family::Text || fv == Family::Unknown) return "tsql_to_int(" + v.sql + ", '" + to.base + "')";
         if (fv == Family::Numeric) return decimalToInt(v, to);
         if (fv == Family::Float)
-            return to.base == "bigint" ? "CAST(" + v.sql + " AS INTEGER)" : intRangeCheck("CAST(" + v.sql + " AS INTEGER)", to);
+            return to.base == "bigint" ? "CAST(" + v.sql + " AS " + std::string(dialect_.castInteger) + ")" : intRangeCheck("CAST(" + v.sql + " AS " + std::string(dialect_.castInteger) + ")", to);
         if (v.lit == Typed::Lit::Number) {
             std::string folded = foldNumber(v.value, to);
             if (!folded.empty()) return folded;
@@ -479,7 +480,7 @@ std::string Emitter::forWrite(const Typed& v, const SqlType& to) {
     case Family::Float:
         if (fv == Family::Date) implicitNotAllowed(v.type, to);
         if (fv == Family::Text || fv == Family::Unknown) return "tsql_to_float(" + v.sql + ")";
-        if (fv == Family::Numeric) return decimalToFloat(v.sql, v.type.scale);
+        if (fv == Family::Numeric) return decimalToFloat(dialect_, v.sql, v.type.scale);
         return v.sql;
     case Family::Date:
         if (fv == Family::Date && to.base == "datetime") return v.sql;

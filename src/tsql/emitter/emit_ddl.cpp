@@ -10,13 +10,13 @@ namespace engine::tsql {
 
 namespace {
 
-std::string storageType(const SqlType& t) {
+std::string storageType(const Dialect& d, const SqlType& t) {
     switch (familyOf(t)) {
-    case Family::Text: return "TEXT COLLATE TSQL";
+    case Family::Text: return std::string(d.textColumn);
     // decimals are integers scaled by 10^scale
-    case Family::Int: case Family::Bit: case Family::Numeric: return "INTEGER";
-    case Family::Float: return "REAL";
-    case Family::Date: return "TEXT";
+    case Family::Int: case Family::Bit: case Family::Numeric: return std::string(d.integerColumn);
+    case Family::Float: return std::string(d.realColumn);
+    case Family::Date: return std::string(d.dateColumn);
     default: return "";
     }
 }
@@ -38,9 +38,9 @@ std::string columnList(const std::vector<std::string>& cols) {
     return out + ")";
 }
 
-// The SQLite definition of a column other than an IDENTITY one.
-std::string columnSql(const CatalogColumn& c) {
-    std::string def = quoteId(c.name) + " " + storageType(c.type);
+// The definition of a column other than an IDENTITY one.
+std::string columnSql(const Dialect& d, const CatalogColumn& c) {
+    std::string def = quoteId(c.name) + " " + storageType(d, c.type);
     if (c.computed()) return def + " GENERATED ALWAYS " + c.defaultSql;
     if (!c.nullable) def += " NOT NULL";
     if (!c.defaultSql.empty()) def += " DEFAULT (" + c.defaultSql + ")";
@@ -178,7 +178,7 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
     if (!table.primaryKey.empty() && table.pkName.empty()) table.pkName = "PK_" + name;
 
     for (const CatalogColumn& c : table.columns)
-        defs.push_back(c.identity ? quoteId(c.name) + " INTEGER PRIMARY KEY AUTOINCREMENT" : columnSql(c));
+        defs.push_back(c.identity ? fill(dialect_.identityColumn, {quoteId(c.name)}) : columnSql(dialect_, c));
     bool pkIsIdentity = identity && table.primaryKey.size() == 1 && sameName(table.primaryKey[0], identity->name);
     if (!table.primaryKey.empty() && !pkIsIdentity)
         constraints.push_back("CONSTRAINT " + quoteId(table.pkName) + (identity ? " UNIQUE " : " PRIMARY KEY ") +
@@ -240,7 +240,7 @@ std::vector<CompiledStatement> Emitter::alterTable(const AlterTableStmt& s) {
                                  "must be empty to allow addition of this column. Column '" + c.name +
                                  "' cannot be added to non-empty table '" + table.name +
                                  "' because it does not satisfy these conditions.");
-        sql += (i ? "; " : "") + std::string("ALTER TABLE ") + quoteId(table.name) + " ADD COLUMN " + columnSql(c);
+        sql += (i ? "; " : "") + std::string("ALTER TABLE ") + quoteId(table.name) + " ADD COLUMN " + columnSql(dialect_, c);
         // A nullable column's default is for rows inserted later: the rows
         // already there read NULL unless WITH VALUES asks for the default.
         if (c.nullable && !c.computed() && !c.defaultSql.empty() && !d.withValues)
@@ -284,7 +284,7 @@ void Emitter::computeColumn(CatalogColumn& c, const ColumnDef& d, const std::str
     if (!params_.empty()) throw SqlError(137, "Must declare the scalar variable \"" + params_[0] + "\".");
     c.type = familyOf(v.type) == Family::Null ? intType() : v.type;
     c.nullable = true;
-    c.defaultSql = "AS (" + v.sql + (d.persisted ? ") STORED" : ") VIRTUAL");
+    c.defaultSql = fill(d.persisted ? dialect_.computedStored : dialect_.computedVirtual, {v.sql});
 }
 
 std::vector<CompiledStatement> Emitter::createIndex(const CreateIndexStmt& s) {

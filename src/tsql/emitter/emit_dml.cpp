@@ -103,7 +103,7 @@ std::vector<CompiledStatement> Emitter::insert(const InsertStmt& s) {
         outer += (i ? ", " : "") + forWrite(v, cols[i]->type);
     }
     // "WHERE true" keeps SQLite from reading "ON" of an upsert after the subquery.
-    return {dml(sql + " " + outer + " FROM (" + inner.sql + ") WHERE true", DmlVerb::Insert)};
+    return {dml(sql + " " + outer + " FROM (" + inner.sql + ") AS \"_s\" WHERE true", DmlVerb::Insert)};
 }
 
 std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
@@ -118,13 +118,14 @@ std::vector<CompiledStatement> Emitter::update(const UpdateStmt& s) {
         if (inFrom && !inFrom->tableName.empty()) {
             table = &writableTable(catalog_, NameParts{inFrom->tableName});
             targetAlias = newAlias();
-            // SQLite hides the rowid of FROM tables in UPDATE ... FROM: expose it.
+            // The row id of FROM tables is hidden in UPDATE ... FROM: expose it.
+            const std::string rowId(dialect_.rowId);
             std::string plain = quoteId(inFrom->tableName) + " AS " + quoteId(inFrom->sqlAlias);
             size_t at = fromSql.find(plain);
             if (at != std::string::npos)
-                fromSql.replace(at, plain.size(), "(SELECT rowid AS \"_rid\", * FROM " + quoteId(inFrom->tableName) +
+                fromSql.replace(at, plain.size(), "(SELECT " + rowId + " AS \"_rid\", * FROM " + quoteId(inFrom->tableName) +
                                                       ") AS " + quoteId(inFrom->sqlAlias));
-            rowMatch = quoteId(targetAlias) + ".rowid = " + quoteId(inFrom->sqlAlias) + ".\"_rid\"";
+            rowMatch = quoteId(targetAlias) + "." + rowId + " = " + quoteId(inFrom->sqlAlias) + ".\"_rid\"";
         }
     }
     if (!table) {
@@ -173,8 +174,9 @@ std::vector<CompiledStatement> Emitter::remove(const DeleteStmt& s) {
         throw SqlError(40517, "Keyword or statement option 'DELETE of a table not named in its FROM clause' is not "
                               "supported in this version of SQL Server.");
     const CatalogTable& t = writableTable(catalog_, NameParts{target->tableName});
-    std::string sql = "DELETE FROM " + quoteId(t.name) + " WHERE rowid IN (SELECT " + quoteId(target->sqlAlias) +
-                      ".rowid FROM " + fromSql;
+    const std::string rowId(dialect_.rowId);
+    std::string sql = "DELETE FROM " + quoteId(t.name) + " WHERE " + rowId + " IN (SELECT " + quoteId(target->sqlAlias) +
+                      "." + rowId + " FROM " + fromSql;
     if (s.where) sql += " WHERE " + expr(*s.where, scope).sql;
     return {dml(sql + ")", DmlVerb::Delete)};
 }

@@ -93,22 +93,21 @@ SqlError oneColumnOnly() {
                          "introduced with EXISTS.");
 }
 
-// Text compares ignore case and trailing blanks: the TSQL collation.
-std::string collated(const std::string& sql) { return sql + " COLLATE TSQL"; }
-
 }  // namespace
 
 std::string Emitter::param(const std::string& name) {
     for (size_t i = 0; i < params_.size(); ++i)
-        if (sameName(params_[i], name)) return "?" + std::to_string(i + 1);
+        if (sameName(params_[i], name)) return dialect_.placeholderFor(i + 1);
     params_.push_back(name);
-    return "?" + std::to_string(params_.size());
+    return dialect_.placeholderFor(params_.size());
 }
 
 Typed Emitter::compare(const Typed& a, const Typed& b, const std::string& op) {
     SqlType target = dominant(a.type, b.type);
     Family f = familyOf(target);
-    if (f == Family::Text) return boolean("(" + collated(implicit(a, target)) + " " + op + " " + implicit(b, target) + ")");
+    if (f == Family::Text)
+        return boolean("(" + collated(comparedText(implicit(a, target))) + " " + op + " " +
+                       comparedText(implicit(b, target)) + ")");
     if (f == Family::Unknown || f == Family::Null) return boolean("(" + a.sql + " " + op + " " + b.sql + ")");
     return boolean("(" + compared(a, target) + " " + op + " " + compared(b, target) + ")");
 }
@@ -399,10 +398,11 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
     case ExprKind::Between: {
         Typed a = expr(*e.args[0], scope), lo = expr(*e.args[1], scope), hi = expr(*e.args[2], scope);
         SqlType t = dominant(dominant(a.type, lo.type), hi.type);
-        std::string left = compared(a, t);
-        if (familyOf(t) == Family::Text) left = collated(left);
-        return boolean("(" + left + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + compared(lo, t) + " AND " +
-                       compared(hi, t) + ")");
+        bool text = familyOf(t) == Family::Text;
+        auto operand = [&](const Typed& v) { return text ? comparedText(compared(v, t)) : compared(v, t); };
+        std::string left = text ? collated(operand(a)) : operand(a);
+        return boolean("(" + left + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + operand(lo) + " AND " +
+                       operand(hi) + ")");
     }
     case ExprKind::InList: {
         Typed a = expr(*e.args[0], scope);
@@ -412,10 +412,11 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             items.push_back(expr(*e.args[i], scope));
             t = dominant(t, items.back().type);
         }
-        std::string left = compared(a, t);
-        if (familyOf(t) == Family::Text) left = collated(left);
+        bool text = familyOf(t) == Family::Text;
+        auto operand = [&](const Typed& v) { return text ? comparedText(compared(v, t)) : compared(v, t); };
+        std::string left = text ? collated(operand(a)) : operand(a);
         std::string sql = "(" + left + (e.negated ? " NOT IN (" : " IN (");
-        for (size_t i = 0; i < items.size(); ++i) sql += (i ? ", " : "") + compared(items[i], t);
+        for (size_t i = 0; i < items.size(); ++i) sql += (i ? ", " : "") + operand(items[i]);
         return boolean(sql + "))");
     }
     case ExprKind::InSelect: {
@@ -444,7 +445,7 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
             SelectOut inner = select(*e.sub, &scope, true);
             if (inner.columns.size() != 1) throw oneColumnOnly();
             out.type = inner.columns[0].type;
-            out.sql = "(SELECT tsql_single(\"_c1\") FROM (" + inner.sql + "))";
+            out.sql = "(SELECT tsql_single(\"_c1\") FROM (" + inner.sql + ") AS \"_s\")";
         }
         return out;
     }

@@ -56,7 +56,7 @@ std::string expand(std::string_view pattern, const FunctionCall& c) {
 // An aggregate's argument: text that is no column compares under TSQL.
 std::string aggregated(const FunctionCall& c) {
     const Typed& v = c.raw[0];
-    return familyOf(v.type) == Family::Text && !v.column ? v.sql + " COLLATE TSQL" : v.sql;
+    return familyOf(v.type) == Family::Text && !v.column ? c.em.collated(v.sql) : v.sql;
 }
 
 std::string emitCount(FunctionCall& c) {
@@ -66,10 +66,16 @@ std::string emitCount(FunctionCall& c) {
 
 std::string emitMinMax(FunctionCall& c) { return c.e.text + expand("({D}", c) + aggregated(c) + ")"; }
 
+// The target's name of an aggregate, when it writes one of its own.
+std::string aggregateName(const FunctionCall& c, std::string_view name) {
+    const FunctionOverride* o = c.em.dialect().function(name);
+    return std::string(o ? o->pattern : name);
+}
+
 // sum of int is checked against int (8115); decimals are scaled integers,
 // whose sum() is exact and fails past 64 bits.
 std::string emitSum(FunctionCall& c) {
-    std::string sum = expand("sum({D}", c) + aggregated(c) + ")";
+    std::string sum = aggregateName(c, "sum") + expand("({D}", c) + aggregated(c) + ")";
     return c.type.base == "int" ? "tsql_to_int(" + sum + ", 'int')" : sum;
 }
 
@@ -78,11 +84,13 @@ std::string emitSum(FunctionCall& c) {
 std::string emitAvg(FunctionCall& c) {
     if (familyOf(c.type) == Family::Numeric) {
         std::string x = expand("({D}", c) + aggregated(c) + ")";
-        return "tsql_decimal('/', sum" + x + ", " + std::to_string(c.raw[0].type.scale) + ", count" + x + ", 0, " +
+        return "tsql_decimal('/', " + aggregateName(c, "sum") + x + ", " + std::to_string(c.raw[0].type.scale) + ", count" + x + ", 0, " +
                std::to_string(c.type.scale) + ")";
     }
     std::string avg = expand("avg({D}", c) + aggregated(c) + ")";
-    return familyOf(c.type) == Family::Int ? "CAST(" + avg + " AS INTEGER)" : avg;
+    if (familyOf(c.type) != Family::Int) return avg;
+    const FunctionOverride* o = c.em.dialect().function("avg_int");
+    return o ? fill(o->pattern, {avg}) : "CAST(" + avg + " AS INTEGER)";
 }
 
 // ABS keeps its argument's type, so the smallest int, smallint or bigint has
@@ -120,7 +128,7 @@ std::string emitIsnull(FunctionCall& c) {
     const Typed &a = c.raw[0], &b = c.raw[1];
     Family f = familyOf(a.type);
     std::string second = f == Family::Null || f == Family::Unknown ? b.sql : c.em.explicitCast(b, a.type, -1, true).sql;
-    return "ifnull(" + a.sql + ", " + second + ")";
+    return "coalesce(" + a.sql + ", " + second + ")";
 }
 
 std::string emitNullif(FunctionCall& c) {
@@ -130,7 +138,7 @@ std::string emitNullif(FunctionCall& c) {
 // CONCAT takes NULL as ''.
 std::string emitConcat(FunctionCall& c) {
     std::string out = "(";
-    for (size_t i = 0; i < c.args.size(); ++i) out += (i ? " || " : "") + ("ifnull(" + c.args[i] + ", '')");
+    for (size_t i = 0; i < c.args.size(); ++i) out += (i ? " || " : "") + ("coalesce(" + c.args[i] + ", '')");
     return out + ")";
 }
 
@@ -147,6 +155,10 @@ std::string emitPower(FunctionCall& c) {
 // characters), so no more copies than that are made.
 std::string emitReplicate(FunctionCall& c) {
     const SqlType& t = c.raw[0].type;
+    if (const FunctionOverride* o = c.em.dialect().function("replicate")) {
+        bool max = familyOf(t) == Family::Text && t.length < 0;
+        return fill(o->pattern, {c.args[0], c.args[1], max ? "2147483647" : !t.base.empty() && t.base[0] == 'n' ? "4000" : "8000"});
+    }
     if (familyOf(t) == Family::Text && t.length < 0)
         return expand("(CASE WHEN {1} IS NULL OR {1} < 0 THEN NULL ELSE replace(hex(zeroblob({1})), '00', {0}) END)", c);
     std::string cap = !t.base.empty() && t.base[0] == 'n' ? "4000" : "8000";
@@ -302,7 +314,8 @@ Typed Emitter::function(const Expr& e, const Scope& scope) {
         }
     }
     out.type = c.type;
-    out.sql = target->emit ? target->emit(c) : expand(target->pattern, c);
+    const FunctionOverride* own = target->emit ? nullptr : dialect_.function(name);
+    out.sql = target->emit ? target->emit(c) : expand(own ? own->pattern : target->pattern, c);
     return out;
 }
 

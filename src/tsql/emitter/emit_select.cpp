@@ -87,13 +87,13 @@ std::string rowCount(const Typed& n, const Expr& e, const RowCountRule& rule) {
 
 }  // namespace
 
-// OFFSET n ROWS [FETCH NEXT m ROWS ONLY] as SQLite's LIMIT m OFFSET n (LIMIT -1: every row left).
+// OFFSET n ROWS [FETCH NEXT m ROWS ONLY] in the target's paging form.
 std::string Emitter::offsetFetch(const Select& s, const Scope& scope) {
     for (const QuerySpec& q : s.specs)
         if (q.top) throw SqlError(10741, "A TOP can not be used in the same query or sub-query as a OFFSET.");
     const std::string offset = rowCount(expr(*s.offset, scope), *s.offset, kOffsetRule);
-    const std::string limit = s.fetch ? rowCount(expr(*s.fetch, scope), *s.fetch, kFetchRule) : "-1";
-    return " LIMIT " + limit + " OFFSET " + offset;
+    const std::string limit = s.fetch ? rowCount(expr(*s.fetch, scope), *s.fetch, kFetchRule) : "";
+    return s.fetch ? fill(dialect_.offsetFetch, {offset, limit}) : fill(dialect_.offsetOnly, {offset});
 }
 
 Source Emitter::tableSource(const NameParts& name, const std::string& alias) {
@@ -167,7 +167,7 @@ SelectOut Emitter::scalar(const Expr& e, const SqlType* to) {
         t.column = false;
     }
     SelectOut out;
-    out.sql = "SELECT " + t.sql + (familyOf(t.type) == Family::Text && !t.column ? " COLLATE TSQL" : "");
+    out.sql = "SELECT " + (familyOf(t.type) == Family::Text && !t.column ? collated(t.sql) : t.sql);
     out.columns.push_back(Column{"", reported(t.type)});
     return out;
 }
@@ -227,7 +227,9 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             o.tail += " GROUP BY ";
             for (size_t i = 0; i < q.groupBy.size(); ++i) {
                 Typed g = expr(*q.groupBy[i], scope);
-                o.tail += (i ? ", " : "") + g.sql + (familyOf(g.type) == Family::Text ? " COLLATE TSQL" : "");
+                o.tail += (i ? ", " : "") + (familyOf(g.type) != Family::Text ? g.sql
+                                             : g.column ? fill(dialect_.columnCollated, {g.sql})
+                                                        : collated(g.sql));
             }
         }
         if (q.having) o.tail += " HAVING " + expr(*q.having, scope).sql;
@@ -237,7 +239,7 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             // a whole number of rows: an integer or a decimal without decimals
             if (f != Family::Int && f != Family::Unknown && !(f == Family::Numeric && n.type.scale == 0))
                 throw SqlError(1060, "The number of rows provided for a TOP or FETCH clauses row count parameter must be an integer.");
-            o.limit = " LIMIT " + n.sql;
+            o.limit = fill(dialect_.top, {n.sql});
         }
         specs.push_back(std::move(o));
     }
@@ -267,7 +269,7 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             bool differs = familyOf(t.type) != familyOf(types[i]) ||
                            (familyOf(t.type) == Family::Numeric && t.type.scale != types[i].scale);
             std::string item = convert && differs ? implicit(t, types[i]) : t.sql;
-            if (familyOf(types[i]) == Family::Text && !t.column) item += " COLLATE TSQL";
+            if (familyOf(types[i]) == Family::Text && !t.column) item = collated(item);
             std::string alias = columnAliases || o.names[i].empty() ? "_c" + std::to_string(i + 1) : o.names[i];
             sql += (i ? ", " : "") + item + " AS " + quoteId(alias);
         }
@@ -276,7 +278,7 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
         // members so far become one derived table, the order of evaluation
         // (left to right) stays
         constexpr size_t kCompoundGroup = 400;
-        if (k > 0 && k % kCompoundGroup == 0) out.sql = "SELECT * FROM (" + out.sql + ")";
+        if (k > 0 && k % kCompoundGroup == 0) out.sql = "SELECT * FROM (" + out.sql + ") AS \"_u\"";
         if (k > 0) {
             switch (s.ops[k - 1]) {
             case Select::SetOp::Union: out.sql += " UNION "; break;
@@ -295,6 +297,7 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             const Expr& e = *item.expr;
             std::string term;
             SqlType type;
+            bool column = true;   // an ordinal, a select-list name or a column
             if (e.kind == ExprKind::Literal && e.lit == Tok::Integer) {
                 long long k = std::atoll(e.text.c_str());
                 if (k < 1 || k > (long long)types.size())
@@ -322,9 +325,10 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
                     Typed t = expr(e, *specs[0].scope);
                     term = t.sql;
                     type = t.type;
+                    column = t.column;
                 }
             }
-            if (familyOf(type) == Family::Text) term += " COLLATE TSQL";
+            if (familyOf(type) == Family::Text) term = column ? fill(dialect_.columnCollated, {term}) : collated(term);
             if (item.desc) term += " DESC";
             order += (i ? ", " : "") + term;
         }

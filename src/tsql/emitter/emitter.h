@@ -5,6 +5,7 @@
 #include "tsql/binder/scope.h"
 #include "tsql/binder/types.h"
 #include "tsql/compiler.h"
+#include "tsql/dialect/dialect.h"
 #include "tsql/parser/ast.h"
 
 #include <string>
@@ -41,7 +42,7 @@ struct SelectOut {
 class Emitter {
 public:
     Emitter(BatchCatalog& catalog, const ParamTypes* paramTypes = nullptr)
-        : catalog_(catalog), paramTypes_(paramTypes) {}
+        : catalog_(catalog), dialect_(dialectFor(catalog.target())), paramTypes_(paramTypes) {}
 
     // One statement; may yield more than one SQLite statement (identity
     // trigger, several dropped tables).
@@ -84,6 +85,11 @@ public:
     std::string param(const std::string& name);   // "?N" for @name
 
     BatchCatalog& catalog() { return catalog_; }
+    const Dialect& dialect() const { return dialect_; }
+    // Text in the comparing collation ({0} COLLATE ...), and an operand of a
+    // text comparison (trailing blanks ignored where the collation keeps them).
+    std::string collated(const std::string& sql) const { return fill(dialect_.collatedText, {sql}); }
+    std::string comparedText(const std::string& sql) const { return fill(dialect_.comparedText, {sql}); }
     std::string newAlias() { return "t" + std::to_string(++aliasCounter_); }
 
     // a op b with SQL Server's implicit conversions and text collation
@@ -117,6 +123,7 @@ private:
     std::vector<CompiledStatement> drop(const DropStmt& s);
 
     BatchCatalog& catalog_;
+    const Dialect& dialect_;
     const ParamTypes* paramTypes_;
     size_t storedParams_ = 0;
     std::vector<std::string> params_;
@@ -132,7 +139,7 @@ int integerDigits(const SqlType& intType);   // bigint 19, int 10, ... bit 1
 std::string rescaled(const std::string& sql, const SqlType& from, int scale);
 // An integer-family value as a decimal of `scale`.
 std::string intToDecimal(const std::string& sql, const SqlType& from, int scale);
-std::string decimalToFloat(const std::string& sql, int scale);
+std::string decimalToFloat(const Dialect& dialect, const std::string& sql, int scale);
 
 // A call of a built-in aggregate (COUNT, SUM, ...).
 bool isAggregateCall(const Expr& e);
