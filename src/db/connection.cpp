@@ -37,9 +37,19 @@ std::shared_ptr<engine::Server> postgresServerFor(const engine::DataSource& targ
         throw Error(err::LoginFailed,
                     QStringLiteral("Falta Initial Catalog: el nombre de la base de datos en %1.")
                         .arg(QString::fromStdString(target.display())));
-    throw Error(err::ConnectionFailed,
-                QStringLiteral("Esta versión del programa aún no abre bases de datos PostgreSQL (%1, base %2).")
-                    .arg(QString::fromStdString(target.display()), s.catalog));
+    const std::string conninfo = engine::postgresConninfo(target, s.catalog.toStdString(), s.userId.toStdString(),
+                                                          s.password.toStdString());
+    const bool cards = s.catalog.compare(QLatin1String(engine::kCardsCatalogue), Qt::CaseInsensitive) == 0;
+    const engine::Database which = cards ? engine::Database::ClientCard : engine::Database::Main;
+    // one server per database, shared by every connection to it, as for files
+    static QMutex mutex;
+    static std::map<std::string, std::weak_ptr<engine::Server>> servers;
+    QMutexLocker lock(&mutex);
+    auto& slot = servers[conninfo];
+    if (auto server = slot.lock()) return server;
+    auto server = engine::openPostgresApplicationDatabase(conninfo, which);
+    slot = server;
+    return server;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "datasource.h"
 
 #include "appfolder.h"
+#include "schema.h"
 
 #include <cctype>
 
@@ -101,6 +102,28 @@ std::string postgresConninfo(const DataSource& source, std::string_view database
     if (!user.empty()) s += " user=" + quoteConninfoValue(user);
     if (!password.empty()) s += " password=" + quoteConninfoValue(password);
     return s;
+}
+
+std::shared_ptr<Server> openPostgresApplicationDatabase(const std::string& conninfo, Database which) {
+    OpenOptions options;
+    options.database = which;
+    auto server = Server::openPostgres(conninfo, options);
+    auto session = server->connect();
+    ensureSchema(*session, which);
+    return server;
+}
+
+std::shared_ptr<Server> createPostgresApplicationDatabase(const std::string& conninfo, Database which,
+                                                          const std::string& adminLogin,
+                                                          const std::string& adminPassword) {
+    OpenOptions options;
+    options.create = true;
+    options.database = which;
+    auto server = Server::openPostgres(conninfo, options);
+    auto session = server->connect();
+    createSchema(*session, which);
+    if (which == Database::Main) createAdministrator(*session, adminLogin, adminPassword);
+    return server;
 }
 
 }  // namespace engine

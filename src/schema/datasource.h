@@ -3,6 +3,9 @@
 // engine in this process; "pg:HOST[:PORT]" is a PostgreSQL server reached
 // through libpq, HOST a name, an address ([::1] for IPv6) or the folder of its
 // unix socket. Anything else is a server this build cannot reach.
+#include "engine/server.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,5 +36,26 @@ std::string postgresConninfo(const DataSource& source, std::string_view database
 
 // One libpq conninfo value, quoted: 'a b' -> 'a b', it's -> 'it\'s'.
 std::string quoteConninfoValue(std::string_view value);
+
+// Opens an existing PostgreSQL application database (libpq conninfo) and
+// brings its schema up to date. Throws SqlError: 4060 when the server cannot
+// be reached, 50000 when the database holds no Kordalmen schema.
+std::shared_ptr<Server> openPostgresApplicationDatabase(const std::string& conninfo, Database which);
+
+// Fills an existing, empty PostgreSQL database: collation, server-side
+// functions, schema, reference data and, for the main database, the
+// administrator. Refuses (SqlError) a database that is not empty.
+std::shared_ptr<Server> createPostgresApplicationDatabase(const std::string& conninfo, Database which,
+                                                          const std::string& adminLogin,
+                                                          const std::string& adminPassword);
+
+// The main database of an application folder when it lives on PostgreSQL
+// (what QAV.cfg's INICIO section names): data source, database, login.
+struct PostgresMain {
+    DataSource source;
+    std::string database;
+    std::string user;
+    std::string conninfo() const { return postgresConninfo(source, database, user, ""); }
+};
 
 }  // namespace engine

@@ -35,7 +35,7 @@
 #include "engine/server.h"
 #include "engine/shell.h"
 
-#include <libpq-fe.h>
+#include "support/pg_admin.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -196,59 +197,35 @@ struct Totals {
 
 constexpr int kSkipped = 77;  // CTest's SKIP_RETURN_CODE for the pg run without a server
 
-// Runs one administrative statement on the server of an admin conninfo.
-void pgAdmin(const std::string& conninfo, const std::string& sql) {
-    PGconn* c = PQconnectdb(conninfo.c_str());
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);  // "does not exist, skipping"
-    std::string problem;
-    if (PQstatus(c) != CONNECTION_OK) {
-        problem = PQerrorMessage(c);
-    } else {
-        PGresult* r = PQexec(c, sql.c_str());
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) problem = PQresultErrorMessage(r);
-        PQclear(r);
-    }
-    PQfinish(c);
-    if (!problem.empty()) throw std::runtime_error(sql + ": " + problem);
-}
-
 // Where one file runs: a fresh SQLite file, or a fresh database on the
 // PostgreSQL server (made from template0, dropped at the end).
 class Scratch {
 public:
-    explicit Scratch(const std::string& pgAdminConninfo) : admin_(pgAdminConninfo) {
+    explicit Scratch(const std::string& pgAdminConninfo) {
         static int n = 0;
-        name_ = "kdm_sqlcase_" + std::to_string(getpid()) + "_" + std::to_string(++n);
-        if (admin_.empty()) {
-            name_ = (fs::temp_directory_path() / (name_ + ".db")).string();
-        } else {
-            pgAdmin(admin_, "DROP DATABASE IF EXISTS \"" + name_ + "\"");
-            pgAdmin(admin_, "CREATE DATABASE \"" + name_ + "\" TEMPLATE template0 ENCODING 'UTF8'");
+        if (!pgAdminConninfo.empty()) {
+            pg_ = std::make_unique<PgScratchDatabase>(pgAdminConninfo, "kdm_sqlcase");
+            return;
         }
+        file_ = (fs::temp_directory_path() /
+                 ("kdm_sqlcase_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".db"))
+                    .string();
     }
     ~Scratch() {
         std::error_code ec;
-        if (admin_.empty()) {
-            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(name_ + suffix, ec);
-            return;
-        }
-        try {
-            pgAdmin(admin_, "DROP DATABASE IF EXISTS \"" + name_ + "\" WITH (FORCE)");
-        } catch (const std::exception& e) {
-            std::cout << "could not drop " << name_ << ": " << e.what() << "\n";
-        }
+        if (!pg_)
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_ + suffix, ec);
     }
     std::shared_ptr<Server> open(Database which) const {
         OpenOptions opts;
         opts.create = true;
         opts.database = which;
-        if (admin_.empty()) return Server::open(name_, opts);
-        // a later keyword of a conninfo replaces an earlier one
-        return Server::openPostgres(admin_ + " dbname=" + name_, opts);
+        return pg_ ? Server::openPostgres(pg_->conninfo(), opts) : Server::open(file_, opts);
     }
 
 private:
-    std::string admin_, name_;
+    std::unique_ptr<PgScratchDatabase> pg_;
+    std::string file_;
 };
 
 void runFile(const fs::path& file, const std::string& pgConninfo, Totals& totals) {
@@ -314,12 +291,11 @@ int main(int argc, char** argv) {
         const std::string target = argv[2];
         first = 3;
         if (target == "pg") {
-            const char* env = std::getenv("KDM_PG_CONNINFO");
-            if (!env || !*env) {
+            pgConninfo = pgTestConninfo();
+            if (pgConninfo.empty()) {
                 std::cout << "KDM_PG_CONNINFO is not set: the PostgreSQL run is skipped\n";
                 return kSkipped;
             }
-            pgConninfo = env;
         } else if (target != "sqlite") {
             std::cerr << "kdm_sqlcase: unknown target '" << target << "' (sqlite or pg)\n";
             return 2;
