@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one list of Debian packages Kordalmen needs to build, run and test.
-# Installs only what is missing, so a second call is quick.
+# Installs only what is missing, so a second call is quick. With arguments it
+# installs only those packages (scripts/pg_cluster.sh asks for the server's).
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
@@ -12,7 +13,9 @@ PACKAGES=(
   xvfb xauth
   poppler-utils
   file dpkg-dev
+  postgresql libpq-dev
 )
+[ $# -gt 0 ] && PACKAGES=("$@")
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,6 +1,7 @@
 #include "connection.h"
 
 #include "schema/appfolder.h"
+#include "schema/datasource.h"
 #include "engine/server.h"
 
 #include <QDir>
@@ -24,6 +25,31 @@ std::shared_ptr<engine::Server> serverFor(const QString& path, engine::Database 
     auto s = engine::openApplicationDatabase(path.toStdString(), which);
     slot = s;
     return s;
+}
+
+// A PostgreSQL database named by a "pg:" data source. The password goes to
+// libpq only: no message ever shows it.
+std::shared_ptr<engine::Server> postgresServerFor(const engine::DataSource& target, const ConnectionSettings& s) {
+    if (!target.problem.empty())
+        throw Error(err::ConnectionFailed, QStringLiteral("El origen de datos '%1' no sirve: %2.")
+                                               .arg(s.dataSource, QString::fromStdString(target.problem)));
+    if (s.catalog.isEmpty())
+        throw Error(err::LoginFailed,
+                    QStringLiteral("Falta Initial Catalog: el nombre de la base de datos en %1.")
+                        .arg(QString::fromStdString(target.display())));
+    const std::string conninfo = engine::postgresConninfo(target, s.catalog.toStdString(), s.userId.toStdString(),
+                                                          s.password.toStdString());
+    const bool cards = s.catalog.compare(QLatin1String(engine::kCardsCatalogue), Qt::CaseInsensitive) == 0;
+    const engine::Database which = cards ? engine::Database::ClientCard : engine::Database::Main;
+    // one server per database, shared by every connection to it, as for files
+    static QMutex mutex;
+    static std::map<std::string, std::weak_ptr<engine::Server>> servers;
+    QMutexLocker lock(&mutex);
+    auto& slot = servers[conninfo];
+    if (auto server = slot.lock()) return server;
+    auto server = engine::openPostgresApplicationDatabase(conninfo, which);
+    slot = server;
+    return server;
 }
 
 }  // namespace
@@ -102,7 +128,15 @@ void Connection::Open(const QString& connectionString) {
     }
     const ConnectionSettings s = ConnectionSettings::parse(d_->connectionString);
     guarded([&] {
-        if (!isEmbeddedDataSource(s.dataSource)) throw Error(err::ConnectionFailed, err::text(err::ConnectionFailed));
+        const engine::DataSource target = engine::DataSource::parse(s.dataSource.toStdString());
+        if (target.kind == engine::DataSource::Kind::Postgres) {
+            auto server = postgresServerFor(target, s);
+            d_->session = server->connect();
+            d_->server = std::move(server);
+            return 0;
+        }
+        if (target.kind != engine::DataSource::Kind::Embedded)
+            throw Error(err::ConnectionFailed, err::text(err::ConnectionFailed));
         const QString path = embeddedDatabasePath(g_folder, s.catalog);
         if (path.isEmpty() || !QFileInfo(path).isFile())
             throw Error(err::LoginFailed, QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")

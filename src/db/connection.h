@@ -2,9 +2,11 @@
 // A connection opened from a connection text
 // ("Provider=...;User ID=$;Password=$;Initial Catalog=$;Data Source=$").
 // Data Source "(embedded)" runs the database engine in this process on the
-// file <application folder>/<Initial Catalog>.db; any other server needs a
-// network driver, which this build does not have, so opening fails with the
-// driver's "does not exist" message. Copies of a Connection share one
+// file <application folder>/<Initial Catalog>.db; Data Source "pg:HOST[:PORT]"
+// is the PostgreSQL database named by Initial Catalog, with User ID and
+// Password (an empty one left to libpq: ~/.pgpass, peer). Any other server
+// needs a network driver, which this build does not have, so opening fails
+// with the driver's "does not exist" message. Copies of a Connection share one
 // connection, like references to the same connection object.
 #include "error.h"
 #include "recordset.h"

@@ -2,7 +2,6 @@
 // filled in, the body run as one unit (its own transaction or a savepoint).
 #include "session.h"
 
-#include "storage/sqlite.h"
 #include "values/convert.h"
 #include "values/datetime.h"
 #include "values/text.h"
@@ -191,33 +190,43 @@ BatchResult SessionImpl::callProcedure(std::string_view name, const std::vector<
     ProcContextImpl ctx(*this, *p, values);
     // The call is one unit: its own transaction, or a savepoint inside the
     // caller's, so a failure leaves the data as it was before the call.
-    bool own = sqlite3_get_autocommit(db_) != 0;
+    bool own = !db_->inTransaction();
     std::string sp = "kdm_call_" + std::to_string(++savepoints_);
-    storage::exec(db_, own ? "BEGIN IMMEDIATE" : "SAVEPOINT " + sp);
+    if (own) db_->begin();
+    else db_->savepoint(sp);
     auto undo = [&] {
-        if (own) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        else sqlite3_exec(db_, ("ROLLBACK TO " + sp + "; RELEASE " + sp).c_str(), nullptr, nullptr, nullptr);
+        try {
+            if (own) db_->rollback();
+            else db_->rollbackTo(sp);
+        } catch (...) {
+        }
         --savepoints_;
         reloadCatalogIfChanged();
+    };
+    // The body is one unit: a failing statement in it fails the whole call.
+    if (procDepth_ == 0) db_->setStatementRollback(false);
+    auto leaveBody = [&] {
+        if (--procDepth_ == 0) db_->setStatementRollback(trancount_ > 0);
     };
     ++procDepth_;
     try {
         p->def.body(ctx);
-        --procDepth_;
+        leaveBody();
     } catch (SqlError& e) {
-        --procDepth_;
+        leaveBody();
         undo();
         if (e.procedure.empty()) e.procedure = p->def.name;
         throw;
     } catch (const std::exception& e) {
-        --procDepth_;
+        leaveBody();
         undo();
         SqlError err(50000, e.what());
         err.procedure = p->def.name;
         throw err;
     }
     try {
-        storage::exec(db_, own ? "COMMIT" : "RELEASE " + sp);
+        if (own) db_->commit();
+        else db_->release(sp);
     } catch (...) {
         undo();
         throw;

@@ -2,6 +2,7 @@
 // the registry.
 #include "catalog.h"
 
+#include "storage/postgres.h"
 #include "storage/sqlite.h"
 #include "values/text.h"
 #include "values/quote.h"
@@ -14,19 +15,41 @@ namespace engine {
 
 std::string SchemaCatalog::key(std::string_view name) { return nameKey(name); }
 
-void SchemaCatalog::createMetadata(sqlite3* db) {
-    storage::exec(db,
-                  "CREATE TABLE IF NOT EXISTS __kdm_tables(name TEXT PRIMARY KEY COLLATE NOCASE, pk_name TEXT, "
-                  "primary_key TEXT, unique_keys TEXT, is_view INTEGER);"
-                  "CREATE TABLE IF NOT EXISTS __kdm_columns(table_name TEXT COLLATE NOCASE, ordinal INTEGER, "
-                  "name TEXT, base TEXT, length INTEGER, precision INTEGER, scale INTEGER, nullable INTEGER, "
-                  "is_identity INTEGER, default_sql TEXT, PRIMARY KEY(table_name, ordinal));"
-                  "CREATE TABLE IF NOT EXISTS __kdm_format(version INTEGER NOT NULL);"
-                  "INSERT INTO __kdm_format SELECT " + std::to_string(kFormat) +
-                      " WHERE NOT EXISTS (SELECT 1 FROM __kdm_format);");
-}
-
 namespace {
+
+// The metadata tables on each target. Names compare in any case (SQLite's
+// NOCASE; on PostgreSQL every lookup compares lower()). PostgreSQL has no
+// schema cookie: __kdm_catalog_version grows with each change of the tables.
+struct MetadataDdl {
+    tsql::Target target;
+    const char* sql;
+};
+
+constexpr MetadataDdl kMetadataDdl[] = {
+    {tsql::Target::SQLite,
+     "CREATE TABLE IF NOT EXISTS __kdm_tables(name TEXT PRIMARY KEY COLLATE NOCASE, pk_name TEXT, "
+     "primary_key TEXT, unique_keys TEXT, is_view INTEGER);"
+     "CREATE TABLE IF NOT EXISTS __kdm_columns(table_name TEXT COLLATE NOCASE, ordinal INTEGER, "
+     "name TEXT, base TEXT, length INTEGER, precision INTEGER, scale INTEGER, nullable INTEGER, "
+     "is_identity INTEGER, default_sql TEXT, PRIMARY KEY(table_name, ordinal));"
+     "CREATE TABLE IF NOT EXISTS __kdm_format(version INTEGER NOT NULL);"},
+    {tsql::Target::PostgreSQL,
+     "CREATE TABLE IF NOT EXISTS __kdm_tables(name text PRIMARY KEY, pk_name text, "
+     "primary_key text, unique_keys text, is_view integer);"
+     "CREATE TABLE IF NOT EXISTS __kdm_columns(table_name text, ordinal integer, "
+     "name text, base text, length integer, \"precision\" integer, scale integer, nullable integer, "
+     "is_identity integer, default_sql text, PRIMARY KEY(table_name, ordinal));"
+     "CREATE TABLE IF NOT EXISTS __kdm_format(version integer NOT NULL);"
+     "CREATE TABLE IF NOT EXISTS __kdm_catalog_version(v bigint NOT NULL);"
+     "INSERT INTO __kdm_catalog_version SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM __kdm_catalog_version);"},
+};
+
+// The embedded file's handle, where SQLite's own means are used (triggers,
+// pragmas); nullptr on a server.
+sqlite3* sqliteOf(storage::Connection& c) {
+    auto* lite = dynamic_cast<storage::SqliteConnection*>(&c);
+    return lite ? lite->handle() : nullptr;
+}
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -50,6 +73,15 @@ std::string join(const std::vector<std::string>& v, const char* sep) {
 std::string text(sqlite3_stmt* s, int i) {
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
     return p ? p : "";
+}
+
+const SqlType kText{"varchar"};
+const SqlType kInt{"int"};
+
+std::string text(const storage::Statement& s, int i) { return s.column(i, kText).asText(); }
+int integer(const storage::Statement& s, int i) {
+    Value v = s.column(i, kInt);
+    return v.isNull() ? 0 : int(v.asInt());
 }
 
 // Triggers that raise SQL Server's duplicate-key error (number, and the
@@ -101,6 +133,13 @@ bool hasRowid(sqlite3* db, const std::string& table) {
 }
 
 }  // namespace
+
+void SchemaCatalog::createMetadata(storage::Connection& db) {
+    for (const MetadataDdl& m : kMetadataDdl)
+        if (m.target == db.target()) db.exec(m.sql);
+    db.exec("INSERT INTO __kdm_format SELECT " + std::to_string(kFormat) +
+            " WHERE NOT EXISTS (SELECT 1 FROM __kdm_format)");
+}
 
 int SchemaCatalog::formatVersion(sqlite3* db) {
     storage::Stmt has(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '__kdm_format'");
@@ -183,89 +222,135 @@ void SchemaCatalog::upgrade(sqlite3* db) {
                       "INSERT INTO __kdm_format VALUES (" + std::to_string(kFormat) + ")");
 }
 
-void SchemaCatalog::load(sqlite3* db) {
+void SchemaCatalog::load(storage::Connection& db) {
+    std::lock_guard lock(*tablesMu_);
     tables_.clear();
-    storage::Stmt t(db, "SELECT name, pk_name, primary_key, unique_keys, is_view FROM __kdm_tables");
-    while (t.step()) {
+    auto t = db.prepare("SELECT name, pk_name, primary_key, unique_keys, is_view FROM __kdm_tables", nullptr, false);
+    while (t->step()) {
         auto table = std::make_shared<tsql::CatalogTable>();
-        table->name = text(t.get(), 0);
-        table->pkName = text(t.get(), 1);
-        table->primaryKey = split(text(t.get(), 2), ',');
-        for (const std::string& uk : split(text(t.get(), 3), ';')) {
+        table->name = text(*t, 0);
+        table->pkName = text(*t, 1);
+        table->primaryKey = split(text(*t, 2), ',');
+        for (const std::string& uk : split(text(*t, 3), ';')) {
             size_t colon = uk.find(':');
             table->uniqueKeys.emplace_back(uk.substr(0, colon), split(uk.substr(colon + 1), ','));
         }
-        table->isView = sqlite3_column_int(t.get(), 4) != 0;
+        table->isView = integer(*t, 4) != 0;
         tables_[key(table->name)] = table;
     }
-    storage::Stmt c(db,
-                    "SELECT table_name, name, base, length, precision, scale, nullable, is_identity, default_sql "
-                    "FROM __kdm_columns ORDER BY table_name, ordinal");
-    while (c.step()) {
-        auto it = tables_.find(key(text(c.get(), 0)));
+    auto c = db.prepare("SELECT table_name, name, base, length, \"precision\", scale, nullable, is_identity, "
+                        "default_sql FROM __kdm_columns ORDER BY table_name, ordinal",
+                        nullptr, false);
+    while (c->step()) {
+        auto it = tables_.find(key(text(*c, 0)));
         if (it == tables_.end()) continue;
         tsql::CatalogColumn col;
-        col.name = text(c.get(), 1);
-        col.type.base = text(c.get(), 2);
-        col.type.length = sqlite3_column_int(c.get(), 3);
-        col.type.precision = sqlite3_column_int(c.get(), 4);
-        col.type.scale = sqlite3_column_int(c.get(), 5);
-        col.nullable = sqlite3_column_int(c.get(), 6) != 0;
-        col.identity = sqlite3_column_int(c.get(), 7) != 0;
-        col.defaultSql = text(c.get(), 8);
+        col.name = text(*c, 1);
+        col.type.base = text(*c, 2);
+        col.type.length = integer(*c, 3);
+        col.type.precision = integer(*c, 4);
+        col.type.scale = integer(*c, 5);
+        col.nullable = integer(*c, 6) != 0;
+        col.identity = integer(*c, 7) != 0;
+        col.defaultSql = text(*c, 8);
         it->second->columns.push_back(col);
     }
 }
 
-void SchemaCatalog::record(sqlite3* db, const tsql::CatalogTable& table) {
+void SchemaCatalog::load(sqlite3* db) {
+    storage::SqliteConnection borrowed(db, false);
+    load(borrowed);
+}
+
+// $N placeholders: PostgreSQL's own, and SQLite numbers "$1".."$N" in the
+// order they first appear, which here is their order.
+void SchemaCatalog::record(storage::Connection& db, const tsql::CatalogTable& table) {
     drop(db, table.name);
     std::string uks;
     for (const auto& [name, cols] : table.uniqueKeys) uks += (uks.empty() ? "" : ";") + name + ":" + join(cols, ",");
-    storage::Stmt t(db, "INSERT INTO __kdm_tables VALUES (?1, ?2, ?3, ?4, ?5)");
-    t.bind(1, Value(table.name));
-    t.bind(2, Value(table.pkName));
-    t.bind(3, Value(join(table.primaryKey, ",")));
-    t.bind(4, Value(uks));
-    t.bind(5, Value(table.isView));
-    t.step();
-    storage::Stmt c(db, "INSERT INTO __kdm_columns VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    auto t = db.prepare("INSERT INTO __kdm_tables VALUES ($1, $2, $3, $4, $5)", "INSERT", false);
+    t->bind(1, Value(table.name));
+    t->bind(2, Value(table.pkName));
+    t->bind(3, Value(join(table.primaryKey, ",")));
+    t->bind(4, Value(uks));
+    t->bind(5, Value(table.isView));
+    t->step();
+    auto c = db.prepare("INSERT INTO __kdm_columns VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)", "INSERT", false);
     int ordinal = 0;
     for (const tsql::CatalogColumn& col : table.columns) {
-        c.reset();
-        c.bind(1, Value(table.name));
-        c.bind(2, Value(++ordinal));
-        c.bind(3, Value(col.name));
-        c.bind(4, Value(col.type.base));
-        c.bind(5, Value(col.type.length));
-        c.bind(6, Value(col.type.precision));
-        c.bind(7, Value(col.type.scale));
-        c.bind(8, Value(col.nullable));
-        c.bind(9, Value(col.identity));
-        c.bind(10, Value(col.defaultSql));
-        c.step();
+        c->reset();
+        c->bind(1, Value(table.name));
+        c->bind(2, Value(++ordinal));
+        c->bind(3, Value(col.name));
+        c->bind(4, Value(col.type.base));
+        c->bind(5, Value(col.type.length));
+        c->bind(6, Value(col.type.precision));
+        c->bind(7, Value(col.type.scale));
+        c->bind(8, Value(col.nullable));
+        c->bind(9, Value(col.identity));
+        c->bind(10, Value(col.defaultSql));
+        c->step();
     }
-    if (!table.isView && hasRowid(db, table.name)) {
+    sqlite3* lite = sqliteOf(db);
+    if (lite && !table.isView && hasRowid(lite, table.name)) {
         int n = 0;
-        keyTriggers(db, table, table.pkName.empty() ? "PK_" + table.name : table.pkName, table.primaryKey, true, ++n);
-        for (const auto& [name, cols] : table.uniqueKeys) keyTriggers(db, table, name, cols, false, ++n);
+        keyTriggers(lite, table, table.pkName.empty() ? "PK_" + table.name : table.pkName, table.primaryKey, true, ++n);
+        for (const auto& [name, cols] : table.uniqueKeys) keyTriggers(lite, table, name, cols, false, ++n);
     }
+    std::lock_guard lock(*tablesMu_);
     tables_[key(table.name)] = std::make_shared<tsql::CatalogTable>(table);
 }
 
-void SchemaCatalog::uniqueIndex(sqlite3* db, const tsql::UniqueIndex& index) {
-    duplicateTriggers(db, index.table, index.columns, "__kdm_ux_" + index.sqlName, 2601,
-                      "Cannot insert duplicate key row in object 'dbo." + index.table + "' with unique index '" +
-                          index.name + "'. ");
+void SchemaCatalog::uniqueIndex(storage::Connection& db, const tsql::UniqueIndex& index) {
+    if (sqlite3* lite = sqliteOf(db))
+        duplicateTriggers(lite, index.table, index.columns, "__kdm_ux_" + index.sqlName, 2601,
+                          "Cannot insert duplicate key row in object 'dbo." + index.table + "' with unique index '" +
+                              index.name + "'. ");
 }
 
-void SchemaCatalog::drop(sqlite3* db, const std::string& name) {
-    storage::Stmt t(db, "DELETE FROM __kdm_tables WHERE name = ?1");
-    t.bind(1, Value(name));
-    t.step();
-    storage::Stmt c(db, "DELETE FROM __kdm_columns WHERE table_name = ?1");
-    c.bind(1, Value(name));
-    c.step();
+void SchemaCatalog::drop(storage::Connection& db, const std::string& name) {
+    auto t = db.prepare("DELETE FROM __kdm_tables WHERE lower(name) = lower($1)", "DELETE", false);
+    t->bind(1, Value(name));
+    t->step();
+    auto c = db.prepare("DELETE FROM __kdm_columns WHERE lower(table_name) = lower($1)", "DELETE", false);
+    c->bind(1, Value(name));
+    c->step();
+    std::lock_guard lock(*tablesMu_);
     tables_.erase(key(name));
+}
+
+std::optional<storage::KeyName> SchemaCatalog::keyName(const std::string& table, const std::string& constraint) const {
+    std::shared_ptr<tsql::CatalogTable> found;
+    {
+        std::lock_guard lock(*tablesMu_);
+        auto it = tables_.find(key(table));
+        if (it == tables_.end()) return std::nullopt;
+        found = it->second;
+    }
+    const tsql::CatalogTable& t = *found;
+    auto scales = [&](const std::vector<std::string>& cols) {
+        std::vector<int> out;
+        for (const std::string& c : cols) {
+            int s = -1;
+            for (const tsql::CatalogColumn& col : t.columns)
+                if (key(col.name) == key(c) && familyOf(col.type) == Family::Numeric)
+                    s = col.type.base == "money" || col.type.base == "smallmoney" ? 4 : col.type.scale;
+            out.push_back(s);
+        }
+        return out;
+    };
+    const std::string k = key(constraint);
+    // a key declared without a name: PostgreSQL calls it <table>_pkey
+    if ((!t.pkName.empty() && key(t.pkName) == k) || k == key(t.name + "_pkey"))
+        return storage::KeyName{storage::KeyName::Kind::Primary, t.pkName.empty() ? "PK_" + t.name : t.pkName,
+                                scales(t.primaryKey)};
+    for (const auto& [name, cols] : t.uniqueKeys)
+        if (key(name) == k) return storage::KeyName{storage::KeyName::Kind::Unique, name, scales(cols)};
+    // a unique index: named "<table>.<index>" or "<table>_<index>" on the server
+    std::string shown = constraint;
+    for (const char* sep : {".", "_"})
+        if (k.rfind(key(t.name + sep), 0) == 0) shown = constraint.substr(t.name.size() + 1);
+    return storage::KeyName{storage::KeyName::Kind::Index, shown, {}};
 }
 
 const tsql::CatalogTable* SchemaCatalog::findTable(std::string_view name) const {

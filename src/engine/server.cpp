@@ -1,8 +1,11 @@
-// The embedded server: opening a database file and its connections.
+// The server: opening a database (a file, or one on a PostgreSQL server) and
+// its connections.
 #include "session.h"
 
 #include "storage/functions.h"
+#include "storage/postgres.h"
 #include "storage/sqlite.h"
+#include "tsql/dialect/dialect.h"
 
 #include <filesystem>
 
@@ -10,12 +13,9 @@ namespace engine {
 
 using storage::Stmt;
 
-int schemaVersionOf(sqlite3* db) {
-    Stmt s(db, "PRAGMA schema_version");
-    return s.step() ? sqlite3_column_int(s.get(), 0) : 0;
-}
+namespace {
 
-sqlite3* openConnection(const ServerState& st, bool create) {
+sqlite3* openSqlite(const ServerState& st, bool create) {
     sqlite3* db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(st.uri.c_str(), &db, flags, nullptr);
@@ -40,13 +40,22 @@ sqlite3* openConnection(const ServerState& st, bool create) {
     return db;
 }
 
-// ---- Server ----
-
-namespace {
-
 std::atomic<int> memoryCounter{0};
 
 }  // namespace
+
+std::unique_ptr<storage::Connection> openConnection(const ServerState& st, bool create) {
+    if (st.target == tsql::Target::PostgreSQL) {
+        const ServerState* state = &st;
+        return std::make_unique<storage::PgConnection>(
+            st.conninfo, [state](const std::string& table, const std::string& constraint) {
+                return state->catalog.keyName(table, constraint);
+            });
+    }
+    return std::make_unique<storage::SqliteConnection>(openSqlite(st, create));
+}
+
+// ---- Server ----
 
 std::shared_ptr<Server> Server::open(const std::string& path, const OpenOptions& options) {
     auto st = std::make_shared<ServerState>();
@@ -71,16 +80,17 @@ std::shared_ptr<Server> Server::open(const std::string& path, const OpenOptions&
         }
         st->uri = uri;
     }
-    sqlite3* db = openConnection(*st, options.create || memory);
-    try {
+    auto conn = std::make_unique<storage::SqliteConnection>(openSqlite(*st, options.create || memory));
+    sqlite3* db = conn->handle();
+    {
         if (!memory) storage::exec(db, "PRAGMA journal_mode = WAL");
         // The catalogue tables, written only when missing: a read-only file opens.
         Stmt has(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('__kdm_tables', '__kdm_columns')");
         if (has.step() && sqlite3_column_int(has.get(), 0) < 2) {
             has.reset();
-            storage::exec(db, "BEGIN IMMEDIATE");
-            SchemaCatalog::createMetadata(db);
-            storage::exec(db, "COMMIT");
+            conn->begin();
+            SchemaCatalog::createMetadata(*conn);
+            conn->commit();
         }
         has.reset();
         // a file from before decimals were scaled integers: converted once
@@ -95,14 +105,10 @@ std::shared_ptr<Server> Server::open(const std::string& path, const OpenOptions&
                 throw;
             }
         }
-        st->catalog.load(db);
-        st->schemaCookie = schemaVersionOf(db);
-    } catch (...) {
-        sqlite3_close_v2(db);
-        throw;
+        st->catalog.load(*conn);
+        st->schemaCookie = conn->schemaVersion();
     }
-    if (memory) st->keepAlive = db;
-    else sqlite3_close_v2(db);
+    if (memory) st->keepAlive = std::move(conn);
     std::shared_ptr<Server> server(new Server());
     server->impl_ = std::make_unique<ServerImpl>();
     server->impl_->state = std::move(st);
@@ -113,10 +119,56 @@ Server::~Server() = default;
 
 std::unique_ptr<Session> Server::connect() { return std::make_unique<SessionImpl>(impl_->state); }
 
+std::shared_ptr<Server> Server::openPostgres(const std::string& conninfo, const OpenOptions& options) {
+    auto st = std::make_shared<ServerState>();
+    st->conninfo = conninfo;
+    st->target = tsql::Target::PostgreSQL;
+    st->options = options;
+    st->catalog = SchemaCatalog(options.database, tsql::Target::PostgreSQL);
+    auto conn = openConnection(*st, false);
+    // named by the database, never by the connection text (it may hold a password)
+    st->path = static_cast<storage::PgConnection&>(*conn).database();
+    auto count = [&](const char* sql) {
+        auto s = conn->prepare(sql, nullptr, false);
+        return s->step() ? s->column(0, SqlType{"int"}).asInt() : 0;
+    };
+    const bool hasCatalog = count("SELECT count(*) FROM pg_class WHERE relname = '__kdm_tables' AND "
+                                  "relnamespace = to_regnamespace(current_schema())::oid") > 0;
+    if (options.create) {
+        const int64_t objects = count("SELECT (SELECT count(*) FROM pg_class c WHERE c.relnamespace = "
+                                      "to_regnamespace(current_schema())::oid) + (SELECT count(*) FROM pg_proc p "
+                                      "WHERE p.pronamespace = to_regnamespace(current_schema())::oid)");
+        if (objects > 0)
+            throw SqlError(50000, "La base de datos \"" + st->path + "\" no está vacía (" + std::to_string(objects) +
+                                      " objetos): solo se prepara una base de datos nueva y vacía.");
+        conn->begin();
+        try {
+            // the collation and the functions the emitted SQL calls, then the catalogue
+            for (const tsql::ServerDefinition& f : tsql::postgresFunctions()) conn->exec(std::string(f.sql));
+            SchemaCatalog::createMetadata(*conn);
+            conn->commit();
+        } catch (...) {
+            conn->rollback();
+            throw;
+        }
+    } else if (!hasCatalog) {
+        throw SqlError(50000, "La base de datos \"" + st->path + "\" no tiene el esquema de Kordalmen.");
+    }
+    st->catalog.load(*conn);
+    st->schemaCookie = conn->schemaVersion();
+    std::shared_ptr<Server> server(new Server());
+    server->impl_ = std::make_unique<ServerImpl>();
+    server->impl_->state = std::move(st);
+    return server;
+}
+
 const std::string& Server::path() const { return impl_->state->path; }
 
+bool Server::onPostgres() const { return impl_->state->target == tsql::Target::PostgreSQL; }
+
 std::string Server::checkIntegrity() {
-    sqlite3* db = openConnection(*impl_->state, false);
+    if (onPostgres()) return "ok";
+    sqlite3* db = openSqlite(*impl_->state, false);
     std::string out;
     try {
         Stmt s(db, "PRAGMA integrity_check");

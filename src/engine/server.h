@@ -1,6 +1,7 @@
 #pragma once
-// The embedded database server: one Server per database file, one Session per
-// connection. Sessions take T-SQL batches and stored-procedure calls.
+// The database server: one Server per database (the embedded file, or a
+// database on a PostgreSQL server), one Session per connection. Sessions take
+// T-SQL batches and stored-procedure calls.
 #include "values/value.h"
 
 #include <functional>
@@ -35,12 +36,20 @@ class Server {
 public:
     // Opens (or creates) the database file. Throws SqlError on failure.
     static std::shared_ptr<Server> open(const std::string& path, const OpenOptions& = {});
+    // Opens a database on a PostgreSQL server (conninfo: libpq's connection
+    // text). With create, the database must exist and be empty: it gets the
+    // collation, the server-side functions and the catalogue, ready for the
+    // schema; without, it must hold a catalogue. Throws SqlError 4060 when the
+    // server cannot be reached, 50000 when the database is not as expected.
+    static std::shared_ptr<Server> openPostgres(const std::string& conninfo, const OpenOptions& = {});
     ~Server();
     std::unique_ptr<Session> connect();
+    // The database file, or the database's name on a server.
     const std::string& path() const;
+    bool onPostgres() const;
     // SQLite's integrity check of the file, on a connection that knows the
     // TSQL collation (indexes on text columns need it): "ok" or the problems
-    // found, one a line.
+    // found, one a line. A server keeps its own files: "ok".
     std::string checkIntegrity();
 
 private:

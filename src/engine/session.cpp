@@ -92,7 +92,8 @@ void SessionImpl::commit() {
         throw SqlError(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     if (trancount_ == 1) {
         runDeferred();
-        storage::exec(db_, "COMMIT");  // on failure the transaction stays open
+        db_->commit();  // on failure the transaction stays open
+        db_->setStatementRollback(false);
     }
     --trancount_;
 }
@@ -103,16 +104,32 @@ void SessionImpl::rollback() {
         throw SqlError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     trancount_ = 0;
     deferred_.clear();
-    if (!sqlite3_get_autocommit(db_)) storage::exec(db_, "ROLLBACK");
+    db_->setStatementRollback(false);
+    db_->rollback();
     reloadCatalogIfChanged();
+}
+
+SessionImpl::SessionImpl(std::shared_ptr<ServerState> st) : st_(std::move(st)) {
+    db_ = openConnection(*st_, false);
+    cacheGeneration_ = st_->generation;
+    refreshFunctions();
 }
 
 void SessionImpl::reloadCatalogIfChanged() {
     std::lock_guard lock(st_->mu);
-    if (schemaVersionOf(db_) == st_->schemaCookie) return;
-    st_->catalog.load(db_);
-    st_->schemaCookie = schemaVersionOf(db_);
+    if (db_->schemaVersion() == st_->schemaCookie) return;
+    st_->catalog.load(*db_);
+    st_->schemaCookie = db_->schemaVersion();
     ++st_->generation;
+}
+
+void SessionImpl::catalogUpToDate() {
+    int cookie = db_->schemaVersion();
+    if (cookie != st_->schemaCookie) {  // changed by another process
+        st_->catalog.load(*db_);
+        st_->schemaCookie = cookie;
+        ++st_->generation;
+    }
 }
 
 std::shared_ptr<SessionImpl::Cached> SessionImpl::compiled(std::string_view text) {
@@ -125,15 +142,10 @@ std::shared_ptr<SessionImpl::Cached> SessionImpl::compiled(std::string_view text
     auto cb = std::make_shared<Cached>();
     {
         std::lock_guard lock(st_->mu);
-        int cookie = schemaVersionOf(db_);
-        if (cookie != st_->schemaCookie) {  // changed by another process
-            st_->catalog.load(db_);
-            st_->schemaCookie = cookie;
-            ++st_->generation;
-        }
+        catalogUpToDate();
         cb->batch = tsql::compile(text, st_->catalog);
     }
-    cb->stmts.assign(cb->batch.statements.size(), nullptr);
+    cb->stmts.resize(cb->batch.statements.size());
     for (const tsql::CompiledStatement& st : cb->batch.statements) {
         if (st.kind == tsql::StmtKind::Declare || st.kind == tsql::StmtKind::Assign) cb->variables = true;
         for (const tsql::ExecArg& a : st.args)
@@ -145,33 +157,27 @@ std::shared_ptr<SessionImpl::Cached> SessionImpl::compiled(std::string_view text
 }
 
 void SessionImpl::use(Cached& cb, size_t i, InUse& u) {
-    sqlite3_stmt*& s = cb.stmts[i];
-    const std::string& sql = cb.batch.statements[i].sql;
-    if (s && !sqlite3_stmt_busy(s)) {
-        u.s = s;
+    std::unique_ptr<storage::Statement>& s = cb.stmts[i];
+    if (s && !s->busy()) {
+        u.s = s.get();
         return;
     }
-    sqlite3_stmt* fresh = nullptr;
-    int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), s ? 0 : SQLITE_PREPARE_PERSISTENT, &fresh,
-                                nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(fresh);
-        storage::throwLastError(db_, rc);
-    }
+    const tsql::CompiledStatement& st = cb.batch.statements[i];
+    const char* verb = st.kind == tsql::StmtKind::Dml ? tsql::verbName(st.verb) : nullptr;
     if (!s) {
-        s = fresh;
-        u.s = s;
+        s = db_->prepare(st.sql, verb, true);
+        u.s = s.get();
     } else {
-        u.s = fresh;
-        u.temp = true;
+        u.temp = db_->prepare(st.sql, verb, false);
+        u.s = u.temp.get();
     }
 }
 
-void SessionImpl::bind(sqlite3_stmt* s, const tsql::CompiledStatement& st, const Params& params) {
+void SessionImpl::bind(storage::Statement& s, const tsql::CompiledStatement& st, const Params& params) {
     for (size_t k = 0; k < st.paramNames.size(); ++k) {
         const Value* v = findParam(params, st.paramNames[k]);
         if (!v) undeclared(st.paramNames[k]);
-        storage::bindValue(s, int(k + 1), *v);
+        s.bind(int(k + 1), *v);
     }
 }
 
@@ -195,14 +201,10 @@ void SessionImpl::run(Cached& cb, size_t i, const Params& params, BatchResult& o
         if (!st.sql.empty()) {
             InUse u;
             use(cb, i, u);
-            bind(u.s, st, params);
-            for (;;) {
-                int rc = sqlite3_step(u.s);
-                if (rc == SQLITE_DONE) break;
-                if (rc != SQLITE_ROW) storage::throwLastError(db_, rc);
+            bind(*u.s, st, params);
+            while (u.s->step()) {
                 found = true;
-                for (size_t c = 0; c < st.assignTo.size(); ++c)
-                    last[c] = storage::columnValue(u.s, int(c), c < st.columns.size() ? st.columns[c].type : SqlType{});
+                u.s->readRow(last, st.columns);
             }
         }
         if (found && vars)
@@ -215,59 +217,55 @@ void SessionImpl::run(Cached& cb, size_t i, const Params& params, BatchResult& o
     case tsql::StmtKind::Query: {
         InUse u;
         use(cb, i, u);
-        bind(u.s, st, params);
+        bind(*u.s, st, params);
         ResultSet rs;
         rs.columns = st.columns;
-        int n = sqlite3_column_count(u.s);
+        int n = u.s->columnCount();
         if (rs.columns.size() != size_t(n)) {
             rs.columns.resize(size_t(n));
             for (int c = 0; c < n; ++c)
-                if (rs.columns[size_t(c)].name.empty()) rs.columns[size_t(c)].name = sqlite3_column_name(u.s, c);
+                if (rs.columns[size_t(c)].name.empty()) rs.columns[size_t(c)].name = u.s->columnName(c);
         }
-        for (;;) {
-            int rc = sqlite3_step(u.s);
-            if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) storage::throwLastError(db_, rc);
+        while (u.s->step()) {
             std::vector<Value> row(static_cast<size_t>(n));
-            for (int c = 0; c < n; ++c) row[size_t(c)] = storage::columnValue(u.s, c, rs.columns[size_t(c)].type);
+            u.s->readRow(row, rs.columns);
             rs.rows.push_back(std::move(row));
         }
         out.resultSets.push_back(std::move(rs));
         return;
     }
     case tsql::StmtKind::Dml: {
-        WriteScope w(db_);
+        WriteScope w(*db_);
         InUse u;
         use(cb, i, u);
-        bind(u.s, st, params);
-        int rc;
-        while ((rc = sqlite3_step(u.s)) == SQLITE_ROW) {
+        bind(*u.s, st, params);
+        while (u.s->step()) {
         }
-        if (rc != SQLITE_DONE) throw storage::lastError(db_, rc, tsql::verbName(st.verb));
-        out.rowsAffected = sqlite3_changes64(db_);
+        out.rowsAffected = db_->changes();
         w.commit();
         out.messages.push_back(rowsMessage(out.rowsAffected));
         return;
     }
     case tsql::StmtKind::Ddl: {
-        WriteScope w(db_);
+        WriteScope w(*db_);
         try {
-            storage::exec(db_, st.sql);
-            if (st.uniqueIndex) SchemaCatalog::uniqueIndex(db_, *st.uniqueIndex);
+            db_->exec(st.sql);
+            if (st.uniqueIndex) st_->catalog.uniqueIndex(*db_, *st.uniqueIndex);
             if (st.createdTable || !st.droppedTable.empty()) {
                 std::lock_guard lock(st_->mu);
-                if (st.createdTable) st_->catalog.record(db_, *st.createdTable);
-                if (!st.droppedTable.empty()) st_->catalog.drop(db_, st.droppedTable);
+                if (st.createdTable) st_->catalog.record(*db_, *st.createdTable);
+                if (!st.droppedTable.empty()) st_->catalog.drop(*db_, st.droppedTable);
+                db_->schemaChanged();
                 ++st_->generation;
             }
             w.commit();
         } catch (...) {
-            if (w.own()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            w.rollback();
             reloadCatalogIfChanged();
             throw;
         }
         std::lock_guard lock(st_->mu);
-        st_->schemaCookie = schemaVersionOf(db_);
+        st_->schemaCookie = db_->schemaVersion();
         return;
     }
     case tsql::StmtKind::Exec: {
@@ -308,57 +306,41 @@ constexpr uint64_t kPow10[19] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000u
                                  10000000000000ull, 100000000000000ull, 1000000000000000ull, 10000000000000000ull,
                                  100000000000000000ull, 1000000000000000000ull};
 
-// A statement run many times: compiled once, its sqlite statement kept, its
+// A statement run many times: compiled once, its storage statement kept, its
 // values bound by position in storage form.
 class PreparedImpl : public Prepared {
 public:
     PreparedImpl(SessionImpl& s, tsql::CompiledStatement st, std::vector<SqlType> types, std::vector<size_t> order)
         : s_(s), st_(std::move(st)), types_(std::move(types)), order_(std::move(order)) {
         for (const SqlType& t : types_) families_.push_back(familyOf(t));
-        int rc = sqlite3_prepare_v3(s_.db_, st_.sql.data(), int(st_.sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_,
-                                    nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt_);
-            storage::throwLastError(s_.db_, rc);
-        }
+        stmt_ = s_.db_->prepare(st_.sql, st_.kind == tsql::StmtKind::Dml ? tsql::verbName(st_.verb) : nullptr, true);
     }
-    ~PreparedImpl() override { sqlite3_finalize(stmt_); }
 
     int64_t run(std::span<const Value> values) override {
-        SessionImpl::WriteScope w(s_.db_);
-        Reset r{stmt_};
+        SessionImpl::WriteScope w(*s_.db_);
+        Reset r{*stmt_};
         bind(values);
-        int rc;
-        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        while (stmt_->step()) {
         }
-        if (rc != SQLITE_DONE) {
-            if (st_.kind == tsql::StmtKind::Dml) throw storage::lastError(s_.db_, rc, tsql::verbName(st_.verb));
-            storage::throwLastError(s_.db_, rc);
-        }
-        const int64_t n = st_.kind == tsql::StmtKind::Dml ? sqlite3_changes64(s_.db_) : 0;
+        const int64_t n = st_.kind == tsql::StmtKind::Dml ? s_.db_->changes() : 0;
         w.commit();
         return n;
     }
 
     void each(std::span<const Value> values, const std::function<void(const std::vector<Value>&)>& row) override {
-        Reset r{stmt_};
+        Reset r{*stmt_};
         bind(values);
-        const size_t n = size_t(sqlite3_column_count(stmt_));
-        std::vector<Value> fila(n);
-        for (;;) {
-            int rc = sqlite3_step(stmt_);
-            if (rc == SQLITE_DONE) break;
-            if (rc != SQLITE_ROW) storage::throwLastError(s_.db_, rc);
-            for (size_t c = 0; c < n; ++c)
-                fila[c] = storage::columnValue(stmt_, int(c), c < st_.columns.size() ? st_.columns[c].type : SqlType{});
+        std::vector<Value> fila(size_t(stmt_->columnCount()));
+        while (stmt_->step()) {
+            stmt_->readRow(fila, st_.columns);
             row(fila);
         }
     }
 
 private:
     struct Reset {
-        sqlite3_stmt* s;
-        ~Reset() { sqlite3_reset(s); }
+        storage::Statement& s;
+        ~Reset() { s.reset(); }
     };
 
     // Each ?N takes its declared parameter's value converted to the declared
@@ -373,7 +355,7 @@ private:
             const SqlType& t = types_[i];
             const int at = int(k + 1);
             if (v.isNull()) {
-                sqlite3_bind_null(stmt_, at);
+                stmt_->bindNull(at);
                 continue;
             }
             switch (families_[i]) {
@@ -381,27 +363,27 @@ private:
                 const Decimal* d = v.decimal();
                 if (d && d->scale() == t.scale && t.precision > 0 && t.precision <= 18 &&
                     uint64_t(d->raw() < 0 ? -d->raw() : d->raw()) < kPow10[t.precision]) {
-                    sqlite3_bind_int64(stmt_, at, d->raw());
+                    stmt_->bindInt(at, d->raw());
                 } else {
-                    sqlite3_bind_int64(stmt_, at, convertArg(v, t).decimal()->raw());
+                    stmt_->bindInt(at, convertArg(v, t).decimal()->raw());
                 }
                 break;
             }
             case Family::Int:
-            case Family::Bit: sqlite3_bind_int64(stmt_, at, convertArg(v, t).asInt()); break;
+            case Family::Bit: stmt_->bindInt(at, convertArg(v, t).asInt()); break;
             case Family::Text: {
                 // char(n) padded and any text checked against its length, as the column keeps it
                 const std::string s = fitText(v.asText(), t.base == "char" || t.base == "nchar",
                                                        t.length > 0 ? t.length : -1);
-                sqlite3_bind_text(stmt_, at, s.data(), int(s.size()), SQLITE_TRANSIENT);
+                stmt_->bindText(at, s);
                 break;
             }
             case Family::Date: {
                 const std::string iso = v.kind() == Value::Kind::Date ? v.asText() : convertArg(v, t).asText();
-                sqlite3_bind_text(stmt_, at, iso.data(), int(iso.size()), SQLITE_TRANSIENT);
+                stmt_->bindText(at, iso);
                 break;
             }
-            default: storage::bindValue(stmt_, at, v);
+            default: stmt_->bind(at, v);
             }
         }
     }
@@ -411,7 +393,7 @@ private:
     std::vector<SqlType> types_;
     std::vector<size_t> order_;   // ?N -> index of its declared parameter
     std::vector<Family> families_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<storage::Statement> stmt_;
 };
 
 std::unique_ptr<Prepared> SessionImpl::prepareStored(std::string_view sql,
@@ -434,12 +416,7 @@ std::unique_ptr<Prepared> SessionImpl::prepareStored(std::string_view sql,
         tsql::CompiledBatch batch;
         {
             std::lock_guard lock(st_->mu);
-            int cookie = schemaVersionOf(db_);
-            if (cookie != st_->schemaCookie) {
-                st_->catalog.load(db_);
-                st_->schemaCookie = cookie;
-                ++st_->generation;
-            }
+            catalogUpToDate();
             batch = tsql::compileStored(sql, st_->catalog, params);
         }
         if (batch.statements.size() != 1 || (batch.statements[0].kind != tsql::StmtKind::Query &&
@@ -476,10 +453,17 @@ void SessionImpl::callFunction(sqlite3_context* ctx, int argc, sqlite3_value** a
 void SessionImpl::refreshFunctions() {
     unsigned v = registryVersion();
     if (v == fnVersion_) return;
+    // C++ server functions exist only inside the embedded engine's process
+    auto* lite = dynamic_cast<storage::SqliteConnection*>(db_.get());
+    if (!lite) {
+        fnVersion_ = v;
+        return;
+    }
+    sqlite3* db = lite->handle();
     for (const ServerFunctionEntry* e : serverFunctions(st_->options.database)) {
         fnData_.push_back(std::make_unique<FnData>(FnData{this, e}));
         std::string name = serverFunctionSqlName(e->name);
-        sqlite3_create_function_v2(db_, name.c_str(), e->nargs, SQLITE_UTF8, fnData_.back().get(), callFunction,
+        sqlite3_create_function_v2(db, name.c_str(), e->nargs, SQLITE_UTF8, fnData_.back().get(), callFunction,
                                    nullptr, nullptr, nullptr);
     }
     fnVersion_ = v;

@@ -4,12 +4,10 @@
 // and what a procedure body sees. Only the engine's own files include it.
 #include "catalog.h"
 #include "registry.h"
-#include "storage/sqlite.h"
+#include "storage/storage.h"
 #include "server.h"
 #include "tsql/compiler.h"
 #include "values/text.h"
-
-#include <sqlite3.h>
 
 #include <atomic>
 #include <memory>
@@ -20,20 +18,23 @@
 #include <unordered_map>
 #include <vector>
 
+struct sqlite3_context;
+struct sqlite3_value;
+
 namespace engine {
 
 // What every session of one database shares.
 struct ServerState {
     std::string path;
-    std::string uri;
+    std::string uri;       // the SQLite file's URI
+    std::string conninfo;  // PostgreSQL's connection text
+    tsql::Target target = tsql::Target::SQLite;
     OpenOptions options;
     std::mutex mu;                       // catalogue and compiler
     SchemaCatalog catalog{Database::Main};
     int schemaCookie = -1;               // schema_version the catalogue was read at
     std::atomic<uint64_t> generation{0}; // grows with every catalogue change
-    sqlite3* keepAlive = nullptr;        // holds an in-memory database open
-
-    ~ServerState() { sqlite3_close_v2(keepAlive); }
+    std::unique_ptr<storage::Connection> keepAlive;  // holds an in-memory database open
 };
 
 class ServerImpl {
@@ -41,9 +42,8 @@ public:
     std::shared_ptr<ServerState> state;
 };
 
-// A connection to the database of st, with the T-SQL functions registered.
-sqlite3* openConnection(const ServerState& st, bool create);
-int schemaVersionOf(sqlite3* db);
+// A connection to the database of st (on SQLite with the T-SQL functions registered).
+std::unique_ptr<storage::Connection> openConnection(const ServerState& st, bool create);
 
 // A value handed to a parameter of type t, converted as SQL Server converts
 // an argument: "Error converting data type varchar to int." (8114) on bad text.
@@ -104,16 +104,12 @@ private:
 
 class SessionImpl : public Session {
 public:
-    explicit SessionImpl(std::shared_ptr<ServerState> st) : st_(std::move(st)) {
-        db_ = openConnection(*st_, false);
-        cacheGeneration_ = st_->generation;
-        refreshFunctions();
-    }
+    explicit SessionImpl(std::shared_ptr<ServerState> st);
 
     ~SessionImpl() override {
         cache_.clear();
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(db_);
+        stored_.clear();
+        quietRollback();
     }
 
     BatchResult execute(std::string_view batch, const Params& params) override;
@@ -124,7 +120,10 @@ public:
 
     void beginTransaction() override {
         noTransactionsInProcedures();
-        if (trancount_ == 0) storage::exec(db_, "BEGIN IMMEDIATE");
+        if (trancount_ == 0) {
+            db_->begin();
+            db_->setStatementRollback(true);
+        }
         ++trancount_;
     }
 
@@ -153,47 +152,50 @@ public:
 private:
     struct Cached {
         tsql::CompiledBatch batch;
-        std::vector<sqlite3_stmt*> stmts;
+        std::vector<std::unique_ptr<storage::Statement>> stmts;
         bool variables = false;  // DECLARE, SET, SELECT @v =, EXEC ... OUTPUT
-        ~Cached() {
-            for (sqlite3_stmt* s : stmts) sqlite3_finalize(s);
-        }
     };
 
     // A statement in use: the cached one, or a fresh one while the cached one
     // is still running (a procedure or function re-entering the same text).
     struct InUse {
-        sqlite3_stmt* s = nullptr;
-        bool temp = false;
+        storage::Statement* s = nullptr;
+        std::unique_ptr<storage::Statement> temp;
         ~InUse() {
-            if (temp) {
-                sqlite3_finalize(s);
-            } else if (s) {
-                sqlite3_reset(s);
-                sqlite3_clear_bindings(s);
-            }
+            if (s && !temp) s->reset();
         }
     };
 
     // A write outside a transaction is its own transaction.
     class WriteScope {
     public:
-        explicit WriteScope(sqlite3* db) : db_(db), own_(sqlite3_get_autocommit(db) != 0) {
-            if (own_) storage::exec(db_, "BEGIN IMMEDIATE");
+        explicit WriteScope(storage::Connection& db) : db_(db), own_(!db.inTransaction()) {
+            if (own_) db_.begin();
         }
         void commit() {
-            if (own_) storage::exec(db_, "COMMIT");
+            if (own_) db_.commit();
             own_ = false;
         }
         bool own() const { return own_; }
-        ~WriteScope() {
-            if (own_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        void rollback() {
+            if (own_) quietRollback(db_);
+            own_ = false;
         }
+        ~WriteScope() { rollback(); }
 
     private:
-        sqlite3* db_;
+        storage::Connection& db_;
         bool own_;
     };
+
+    // Undoes the open transaction, if any, where no error may leave (cleanup).
+    static void quietRollback(storage::Connection& db) noexcept {
+        try {
+            db.rollback();
+        } catch (...) {
+        }
+    }
+    void quietRollback() noexcept { quietRollback(*db_); }
 
     void noTransactionsInProcedures() const {
         if (procDepth_ > 0)
@@ -205,7 +207,10 @@ private:
     void reloadCatalogIfChanged();
     std::shared_ptr<Cached> compiled(std::string_view text);
     void use(Cached& cb, size_t i, InUse& u);
-    void bind(sqlite3_stmt* s, const tsql::CompiledStatement& st, const Params& params);
+    void bind(storage::Statement& s, const tsql::CompiledStatement& st, const Params& params);
+    // The catalogue read again when another connection changed the tables
+    // (called with st_->mu held).
+    void catalogUpToDate();
     void run(Cached& cb, size_t i, const Params& params, BatchResult& out, Params* vars);
 
     // Server functions of this database as SQLite functions of the connection.
@@ -221,7 +226,7 @@ private:
     friend class PreparedImpl;
 
     std::shared_ptr<ServerState> st_;
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<storage::Connection> db_;
     int trancount_ = 0;
     std::string user_;  // Personal_Id of the login accepted on this session
     std::vector<std::pair<std::string, std::shared_ptr<void>>> deferred_;

@@ -1,4 +1,5 @@
 #include "appfolder.h"
+#include "datasource.h"
 
 #include "password.h"
 #include "schema.h"
@@ -93,14 +94,14 @@ fs::path makeBuildDir(const fs::path& where, const std::string& mark) {
 
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
-std::string qavContent(const std::string& home) {
+std::string qavContent(const std::string& home, const PostgresMain* pg) {
     std::string s;
     auto line = [&](const std::string& l) { s += l + "\n"; };
     line("[INICIO]");
-    line(std::string("UserName=") + kEmbeddedLogin);
-    line("PassWord=");
-    line(std::string("DataBase=") + kMainCatalogue);
-    line(std::string("DataServer=") + kEmbeddedDataSource);
+    line("UserName=" + (pg ? pg->user : std::string(kEmbeddedLogin)));
+    line("PassWord=");  // a server's password is left to libpq (~/.pgpass, peer)
+    line("DataBase=" + (pg ? pg->database : std::string(kMainCatalogue)));
+    line("DataServer=" + (pg ? pg->source.display() : std::string(kEmbeddedDataSource)));
     line("RutaBDCliente=" + home);
     line("[CLIENTE]");
     line(std::string("UserSQL=") + kEmbeddedLogin);
@@ -177,7 +178,7 @@ std::string embeddedDatabasePath(const std::string& home, const std::string& cat
 }
 
 void initApplicationFolder(const std::string& home, const std::string& adminLogin,
-                           const std::string& adminPassword, const FolderFiller& fill) {
+                           const std::string& adminPassword, const FolderFiller& fill, const PostgresMain* pg) {
     if (home.empty()) throw AppFolderError("Falta la carpeta de la aplicación (--home DIR).");
     if (trim(adminLogin).empty()) throw AppFolderError("Falta el usuario administrador.");
     if (adminPassword.empty())
@@ -203,11 +204,14 @@ void initApplicationFolder(const std::string& home, const std::string& adminLogi
     const fs::path build = whole ? makeBuildDir(parent, besideMark(absHome)) : makeBuildDir(absHome, kInsideMark);
     try {
         createPrivateDir(build / "Temp");
-        createDatabase(embeddedDatabasePath(build.string(), kMainCatalogue), Database::Main, trim(adminLogin),
-                       adminPassword);
+        if (pg)
+            createPostgresApplicationDatabase(pg->conninfo(), Database::Main, trim(adminLogin), adminPassword);
+        else
+            createDatabase(embeddedDatabasePath(build.string(), kMainCatalogue), Database::Main, trim(adminLogin),
+                           adminPassword);
         createDatabase(embeddedDatabasePath(build.string(), kCardsCatalogue), Database::ClientCard, "", "");
         if (fill) fill(build.string());
-        createPrivateFile((build / kConfigFile).string(), qavContent(absHome.string()));
+        createPrivateFile((build / kConfigFile).string(), qavContent(absHome.string(), pg));
         syncDir(build);
         if (whole) {
             renameOrThrow(build, absHome);  // replaces an empty directory

@@ -30,6 +30,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+struct PostgresMain;  // datasource.h
+
 // Fills a folder under construction (given its path) before it is put in place.
 using FolderFiller = std::function<void(const std::string& folder)>;
 
@@ -41,8 +43,12 @@ using FolderFiller = std::function<void(const std::string& folder)>;
 // folder or a whole one, and what it left apart never blocks the next init.
 // Refuses a folder that already holds QAV.cfg or a database file, and an
 // administrator password that breaks the password rule (passwordProblem).
+// With pg, the main database is that existing, empty PostgreSQL database
+// instead of a file (filled before the folder is built; QAV.cfg names it),
+// and the client-card database stays a file of the folder.
 void initApplicationFolder(const std::string& home, const std::string& adminLogin,
-                           const std::string& adminPassword, const FolderFiller& fill = {});
+                           const std::string& adminPassword, const FolderFiller& fill = {},
+                           const PostgresMain* pg = nullptr);
 
 // Removes what initApplicationFolder made in home (QAV.cfg, the database
 // files, an empty Temp/ and home itself when left empty), leaving the user's

@@ -3,6 +3,7 @@
 #include "kardex_admin.h"
 #include "demo/demo.h"
 #include "schema/appfolder.h"
+#include "schema/datasource.h"
 #include "schema/schema.h"
 #include "engine/shell.h"
 #include "procedures/procedures.h"
@@ -31,6 +32,9 @@ const char* const kUsage =
     "  sql [--client] [-Q \"lote\"]\n"
     "        abre un intérprete T-SQL (lotes separados por GO) en la base principal,\n"
     "        o en la de tarjetas de clientes con --client\n"
+    "  init, demo y sql admiten --server pg:SERVIDOR[:PUERTO] --catalog BASE [--user USUARIO]:\n"
+    "        la base principal en PostgreSQL; init y demo la llenan (debe existir y estar vacía)\n"
+    "        y la anotan en QAV.cfg; la contraseña la da libpq (~/.pgpass, peer)\n"
     "  kardex --rebuild [--dry-run] [--almacen X] [--articulo Y]\n"
     "        reconstruye kardex, costos promedio y stocks (todo, o un almacén y/o artículo);\n"
     "        con --dry-run muestra qué saldos cambiarían (antes -> después) sin escribir\n"
@@ -95,6 +99,20 @@ bool flag(const std::vector<std::string>& rest, const std::string& name) {
     return false;
 }
 
+// The PostgreSQL main database of --server/--catalog/--user; false without --server.
+bool postgresMain(const Args& a, engine::PostgresMain& pg) {
+    std::string server;
+    if (!option(a.rest, "--server", server)) return false;
+    pg.source = engine::DataSource::parse(server);
+    if (pg.source.kind != engine::DataSource::Kind::Postgres)
+        throw std::invalid_argument("--server admite pg:SERVIDOR[:PUERTO], no '" + server + "'");
+    if (!pg.source.problem.empty()) throw std::invalid_argument("--server " + server + ": " + pg.source.problem);
+    if (!option(a.rest, "--catalog", pg.database) || pg.database.empty())
+        throw std::invalid_argument("falta --catalog: el nombre de la base de datos en " + pg.source.display());
+    option(a.rest, "--user", pg.user);
+    return true;
+}
+
 int init(const Args& a) {
     std::string password, user = "ADMIN";
     if (!option(a.rest, "--admin-password", password)) {
@@ -103,8 +121,12 @@ int init(const Args& a) {
     }
     if (password == "-" && !std::getline(std::cin, password)) password.clear();
     option(a.rest, "--admin-user", user);
-    engine::initApplicationFolder(a.home, user, password);
+    engine::PostgresMain pg;
+    const bool onServer = postgresMain(a, pg);
+    engine::initApplicationFolder(a.home, user, password, {}, onServer ? &pg : nullptr);
     std::printf("Carpeta de la aplicación creada en %s\n", a.home.c_str());
+    if (onServer)
+        std::printf("Base principal: %s en %s\n", pg.database.c_str(), pg.source.display().c_str());
     std::printf("Administrador: %s\n", user.c_str());
     return 0;
 }
@@ -117,13 +139,16 @@ int demo(const Args& a) {
         return kRefused;
     }
     const auto scale = scaleText == "large" ? engine::demo::Scale::Large : engine::demo::Scale::Small;
+    engine::PostgresMain pg;
+    const bool onServer = postgresMain(a, pg);
     const auto started = std::chrono::steady_clock::now();
     const engine::demo::DemoLogin admin = engine::demo::demoAdministrator();
     engine::demo::DemoSummary summary;
     // the demo data goes in before the folder is put in place: no half-filled folder is ever seen
     engine::initApplicationFolder(a.home, admin.login, admin.password, [&](const std::string& folder) {
-        auto mainDb = engine::openApplicationDatabase(
-            engine::embeddedDatabasePath(folder, engine::kMainCatalogue), engine::Database::Main);
+        auto mainDb = onServer ? engine::openPostgresApplicationDatabase(pg.conninfo(), engine::Database::Main)
+                               : engine::openApplicationDatabase(
+                                     engine::embeddedDatabasePath(folder, engine::kMainCatalogue), engine::Database::Main);
         auto cardsDb = engine::openApplicationDatabase(
             engine::embeddedDatabasePath(folder, engine::kCardsCatalogue), engine::Database::ClientCard);
         auto mainSession = mainDb->connect();
@@ -132,7 +157,7 @@ int demo(const Args& a) {
             const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             std::fprintf(stderr, "[%6.1f s] %s\n", t, paso.c_str());
         });
-    });
+    }, onServer ? &pg : nullptr);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("Carpeta de demostración creada en %s (escala %s, %.1f s): %d artículos, %d proveedores, "
@@ -156,13 +181,22 @@ std::unique_ptr<engine::Session> openFolder(const Args& a, bool client, std::sha
     const char* section = client ? "CLIENTE" : "INICIO";
     const std::string source = engine::readIniValue(cfg, section, client ? "ServidorSQL" : "DataServer");
     const std::string catalogue = engine::readIniValue(cfg, section, client ? "BaseDatosSQL" : "DataBase");
-    if (!engine::isEmbeddedDataSource(source)) {
-        std::fprintf(stderr, "kordalmen-db %s: el origen de datos '%s' no es el motor embebido %s\n",
-                     a.command.c_str(), source.c_str(), engine::kEmbeddedDataSource);
+    const engine::Database which = client ? engine::Database::ClientCard : engine::Database::Main;
+    const engine::DataSource target = engine::DataSource::parse(source);
+    if (target.kind == engine::DataSource::Kind::Postgres && target.problem.empty()) {
+        const std::string user = engine::readIniValue(cfg, section, client ? "UserSQL" : "UserName");
+        const std::string password = engine::readIniValue(cfg, section, client ? "PwdUserSQL" : "PassWord");
+        server = engine::openPostgresApplicationDatabase(engine::postgresConninfo(target, catalogue, user, password),
+                                                         which);
+        return server->connect();
+    }
+    if (target.kind != engine::DataSource::Kind::Embedded) {
+        std::fprintf(stderr, "kordalmen-db %s: el origen de datos '%s' no es el motor embebido %s ni pg:SERVIDOR%s%s\n",
+                     a.command.c_str(), source.c_str(), engine::kEmbeddedDataSource,
+                     target.problem.empty() ? "" : ": ", target.problem.c_str());
         return nullptr;
     }
-    server = engine::openApplicationDatabase(engine::embeddedDatabasePath(a.home, catalogue),
-                                             client ? engine::Database::ClientCard : engine::Database::Main);
+    server = engine::openApplicationDatabase(engine::embeddedDatabasePath(a.home, catalogue), which);
     return server->connect();
 }
 
@@ -171,7 +205,14 @@ int sql(const Args& a) {
     std::string batch;
     const bool oneBatch = option(a.rest, "-Q", batch);
     std::shared_ptr<engine::Server> server;
-    auto session = openFolder(a, client, server);
+    std::unique_ptr<engine::Session> session;
+    engine::PostgresMain pg;
+    if (postgresMain(a, pg)) {
+        server = engine::openPostgresApplicationDatabase(pg.conninfo(), engine::Database::Main);
+        session = server->connect();
+    } else {
+        session = openFolder(a, client, server);
+    }
     if (!session) return kRefused;
     if (oneBatch) return engine::runShell(*session, batch, std::cout, std::cerr);
     return engine::runShell(*session, std::cin, std::cout, std::cerr);

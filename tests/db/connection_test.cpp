@@ -4,6 +4,8 @@
 #include "db/command.h"
 #include "db/connection.h"
 #include "engine/registry.h"
+#include "schema/datasource.h"
+#include "support/pg_admin.h"
 
 #include <QFileInfo>
 
@@ -62,6 +64,52 @@ TEST(Connection, FailuresGiveTheDriverMessageAndCreateNothing) {
         EXPECT_EQ(cn.State(), 0);
     }
     EXPECT_FALSE(QFileInfo::exists(vacia.archivo("Kordalmen.db")));
+}
+
+TEST(Connection, PostgresSourceIsCheckedAndItsPasswordNeverShown) {
+    struct Case { QString text; int number; QString part; };
+    const Case cases[] = {
+        {"Initial Catalog=Kordalmen;Data Source=pg:db01:70000", db::err::ConnectionFailed, "puerto '70000'"},
+        {"Initial Catalog=Kordalmen;Data Source=pg:", db::err::ConnectionFailed, "falta el servidor"},
+        {"Initial Catalog=;Data Source=pg:db01", db::err::LoginFailed, "Falta Initial Catalog"},
+        // nothing listens on port 1: the login fails and names the database
+        {"Initial Catalog=Kordalmen;Data Source=pg:127.0.0.1:1", db::err::LoginFailed,
+         "Cannot open database \"Kordalmen\""},
+    };
+    for (const Case& c : cases) {
+        Connection cn;
+        try {
+            cn.Open("User ID=ana;Password=Secreto-77;" + c.text);
+            ADD_FAILURE() << "opened " << c.text.toStdString();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), c.number) << c.text.toStdString();
+            EXPECT_TRUE(e.description().contains(c.part)) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains("Secreto-77"));
+        }
+        EXPECT_EQ(cn.State(), 0);
+    }
+}
+
+TEST(Connection, PostgresSourceOpensTheNamedDatabase) {
+    const std::string admin = pgTestConninfo();
+    if (admin.empty()) GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
+    PgScratchDatabase base(admin, "kdm_db");
+    engine::createPostgresApplicationDatabase(base.conninfo(), engine::Database::Main, "ADMIN", "Clave-Segura-2026");
+    auto parte = [&](const std::string& clave) {
+        const size_t at = admin.find(clave + "=");
+        if (at == std::string::npos) return QString();
+        const size_t from = at + clave.size() + 1;
+        return QString::fromStdString(admin.substr(from, admin.find(' ', from) - from));
+    };
+    const QString puerto = parte("port");
+    Connection cn;
+    cn.Open(QStringLiteral("Provider=SQLOLEDB.1;User ID=%1;Password=;Initial Catalog=%2;Data Source=pg:%3%4")
+                .arg(parte("user"), QString::fromStdString(base.name()), parte("host"),
+                     puerto.isEmpty() ? QString() : ":" + puerto));
+    db::Recordset rs = cn.Execute("select cCodParam from Parametro where cCodParam = @c", {{"@c", "IGV"}});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Fields(0).text().trimmed(), "IGV");
+    cn.Close();
 }
 
 TEST(Connection, ServerErrorsKeepTheirText) {

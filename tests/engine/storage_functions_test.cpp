@@ -234,13 +234,10 @@ TEST(Connection, CommitsReachTheDiskBeforeReturning) {
         st.uri = "file:" + st.path;
         st.options.create = true;
         st.options.syncFull = c.syncFull;
-        sqlite3* db = openConnection(st, true);
-        {
-            storage::Stmt s(db, "PRAGMA synchronous");
-            EXPECT_TRUE(s.step());
-            EXPECT_EQ(sqlite3_column_int(s.get(), 0), c.level) << c.syncFull;
-        }
-        sqlite3_close_v2(db);
+        auto db = openConnection(st, true);
+        auto s = db->prepare("PRAGMA synchronous", nullptr, false);
+        EXPECT_TRUE(s->step());
+        EXPECT_EQ(s->column(0, SqlType{"int"}).asInt(), c.level) << c.syncFull;
     }
     std::error_code ec;
     std::filesystem::remove(path, ec);

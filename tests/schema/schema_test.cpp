@@ -4,6 +4,7 @@
 #include "schema/ddl.h"
 #include "schema/schema.h"
 #include "schema/password.h"
+#include "support/pg_admin.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,30 @@ Value scalar(engine::Session& s, const std::string& sql) {
     return rs.rows.empty() ? Value() : rs.rows[0][0];
 }
 
-TEST(Schema, NewDatabaseGetsLatestVersionAndOpens) {
+// The embedded file, or (with KDM_PG_CONNINFO) a new database on a PostgreSQL server.
+class SchemaOn : public ::testing::TestWithParam<engine::tsql::Target> {
+protected:
+    std::shared_ptr<engine::Server> newServer(Database which) {
+        if (GetParam() == engine::tsql::Target::SQLite) return memoryServer(which);
+        databases_.push_back(std::make_unique<PgScratchDatabase>(pgTestConninfo(), "kdm_schema"));
+        return engine::Server::openPostgres(databases_.back()->conninfo(), {.create = true, .database = which});
+    }
+    void SetUp() override {
+        if (GetParam() == engine::tsql::Target::PostgreSQL && pgTestConninfo().empty())
+            GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
+    }
+    std::vector<std::unique_ptr<PgScratchDatabase>> databases_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Storage, SchemaOn,
+                         ::testing::Values(engine::tsql::Target::SQLite, engine::tsql::Target::PostgreSQL),
+                         [](const auto& info) {
+                             return std::string(info.param == engine::tsql::Target::SQLite ? "SQLite" : "PostgreSQL");
+                         });
+
+TEST_P(SchemaOn, NewDatabaseGetsLatestVersionAndOpens) {
     for (Database which : {Database::Main, Database::ClientCard}) {
-        auto server = memoryServer(which);
+        auto server = newServer(which);
         auto s = server->connect();
         EXPECT_EQ(engine::schemaVersion(*s), 0);
         engine::createSchema(*s, which);

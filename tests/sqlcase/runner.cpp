@@ -1,5 +1,8 @@
-// kdm_sqlcase <dir|file>...: runs SQL case files (*.test) against the embedded
-// server, each file on a fresh database file of its own.
+// kdm_sqlcase [--target sqlite|pg] <dir|file>...: runs SQL case files (*.test)
+// against the embedded server, each file on a fresh database file of its own,
+// or (--target pg) on the PostgreSQL server of KDM_PG_CONNINFO, each file on a
+// fresh database of its own, dropped afterwards. Without KDM_PG_CONNINFO the
+// pg run is skipped with exit code 77 and says so.
 //
 // Format (in the style of sqllogictest); records are separated by blank lines:
 //
@@ -32,7 +35,10 @@
 #include "engine/server.h"
 #include "engine/shell.h"
 
+#include "support/pg_admin.h"
+
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -40,6 +46,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -188,14 +195,45 @@ struct Totals {
     int files = 0, records = 0, failures = 0;
 };
 
-void runFile(const fs::path& file, Totals& totals) {
+constexpr int kSkipped = 77;  // CTest's SKIP_RETURN_CODE for the pg run without a server
+
+// Where one file runs: a fresh SQLite file, or a fresh database on the
+// PostgreSQL server (made from template0, dropped at the end).
+class Scratch {
+public:
+    explicit Scratch(const std::string& pgAdminConninfo) {
+        static int n = 0;
+        if (!pgAdminConninfo.empty()) {
+            pg_ = std::make_unique<PgScratchDatabase>(pgAdminConninfo, "kdm_sqlcase");
+            return;
+        }
+        file_ = (fs::temp_directory_path() /
+                 ("kdm_sqlcase_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".db"))
+                    .string();
+    }
+    ~Scratch() {
+        std::error_code ec;
+        if (!pg_)
+            for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_ + suffix, ec);
+    }
+    std::shared_ptr<Server> open(Database which) const {
+        OpenOptions opts;
+        opts.create = true;
+        opts.database = which;
+        return pg_ ? Server::openPostgres(pg_->conninfo(), opts) : Server::open(file_, opts);
+    }
+
+private:
+    std::unique_ptr<PgScratchDatabase> pg_;
+    std::string file_;
+};
+
+void runFile(const fs::path& file, const std::string& pgConninfo, Totals& totals) {
     std::vector<std::string> problems;
     std::vector<Record> records = parse(file, problems);
     bool cards = std::any_of(records.begin(), records.end(),
                              [](const Record& r) { return r.kind == "load" && r.arg == "cards"; });
-    static int n = 0;
-    fs::path db = fs::temp_directory_path() /
-                  ("kdm_sqlcase_" + std::to_string(getpid()) + "_" + std::to_string(++n) + ".db");
+    const Scratch scratch(pgConninfo);
     ++totals.files;
     auto fail = [&](const Record& r, const std::string& what) {
         ++totals.failures;
@@ -206,10 +244,7 @@ void runFile(const fs::path& file, Totals& totals) {
         std::cout << p << "\n";
     }
     {
-        OpenOptions opts;
-        opts.create = true;
-        opts.database = cards ? Database::ClientCard : Database::Main;
-        std::shared_ptr<Server> server = Server::open(db.string(), opts);
+        std::shared_ptr<Server> server = scratch.open(cards ? Database::ClientCard : Database::Main);
         std::unique_ptr<Session> session = server->connect();
         for (const Record& r : records) {
             ++totals.records;
@@ -245,20 +280,34 @@ void runFile(const fs::path& file, Totals& totals) {
         }
         alarm(0);
     }
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.string() + suffix, ec);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: kdm_sqlcase <dir|file>...\n";
+    int first = 1;
+    std::string pgConninfo;
+    if (argc > 2 && std::string(argv[1]) == "--target") {
+        const std::string target = argv[2];
+        first = 3;
+        if (target == "pg") {
+            pgConninfo = pgTestConninfo();
+            if (pgConninfo.empty()) {
+                std::cout << "KDM_PG_CONNINFO is not set: the PostgreSQL run is skipped\n";
+                return kSkipped;
+            }
+        } else if (target != "sqlite") {
+            std::cerr << "kdm_sqlcase: unknown target '" << target << "' (sqlite or pg)\n";
+            return 2;
+        }
+    }
+    if (argc <= first) {
+        std::cerr << "usage: kdm_sqlcase [--target sqlite|pg] <dir|file>...\n";
         return 2;
     }
     registerTestProcedures();
     std::vector<fs::path> files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         fs::path p = argv[i];
         if (fs::is_directory(p)) {
             for (const auto& e : fs::recursive_directory_iterator(p))
@@ -271,7 +320,7 @@ int main(int argc, char** argv) {
     Totals totals;
     for (const fs::path& f : files) {
         try {
-            runFile(f, totals);
+            runFile(f, pgConninfo, totals);
         } catch (const std::exception& e) {
             ++totals.failures;
             std::cout << f.string() << ": cannot run: " << e.what() << "\n";

@@ -2,6 +2,7 @@
 // set and its logins.
 #include "support/corpus_reader.h"
 #include "tool_run.h"
+#include "support/pg_admin.h"
 #include "demo/demo.h"
 #include "schema/appfolder.h"
 #include "schema/schema.h"
@@ -574,6 +575,76 @@ TEST_F(Demo, ConsumptionListsTheKitchensArticlesAndRefusesBadInput) {
         EXPECT_EQ(r.code, c.code) << c.args << ": " << r.out;
         EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolOnServer, ServerOptionsAreCheckedBeforeAnythingIsMade) {
+    TempDir t;
+    const std::string home = t / "app";
+    struct Caso { const char* opciones; const char* mensaje; };
+    const Caso casos[] = {
+        {"--server pg:db01:99999 --catalog k", "el puerto '99999'"},
+        {"--server pg:db01", "falta --catalog"},
+        {"--server SERVIDOR01 --catalog k", "--server admite pg:"},
+        {"--server pg: --catalog k", "falta el servidor"},
+    };
+    for (const Caso& c : casos) {
+        ToolRun r = tool("--home '" + home + "' init --admin-password 'Clave-Segura-2026' " + c.opciones);
+        EXPECT_EQ(r.code, 2) << c.opciones << ": " << r.out;
+        EXPECT_NE(r.out.find(c.mensaje), std::string::npos) << c.opciones << ": " << r.out;
+        EXPECT_FALSE(fs::exists(home)) << c.opciones;
+    }
+    // nothing listens on port 1: the login fails, named by the database, and no folder is made
+    ToolRun lejos = tool("--home '" + home + "' init --admin-password 'Clave-Segura-2026' --server pg:127.0.0.1:1 "
+                         "--catalog kdm_lejos");
+    EXPECT_EQ(lejos.code, 1) << lejos.out;
+    EXPECT_NE(lejos.out.find("Msg 4060"), std::string::npos) << lejos.out;
+    EXPECT_NE(lejos.out.find("\"kdm_lejos\""), std::string::npos) << lejos.out;
+    EXPECT_FALSE(fs::exists(home));
+}
+
+TEST(ToolOnServer, InitFillsAnEmptyDatabaseNamesItInQavAndRefusesItOnceFilled) {
+    const std::string admin = pgTestConninfo();
+    if (admin.empty()) GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
+    PgScratchDatabase base(admin, "kdm_tools");
+    // the cluster's conninfo: host (socket folder or address) and port
+    auto valor = [&](const std::string& clave) {
+        const size_t at = admin.find(clave + "=");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + clave.size() + 1;
+        return admin.substr(from, admin.find(' ', from) - from);
+    };
+    const std::string servidor = "pg:" + valor("host") + (valor("port").empty() ? "" : ":" + valor("port"));
+    const std::string usuario = valor("user");
+    TempDir t;
+    const std::string home = t / "app";
+    const std::string destino = " --server '" + servidor + "' --catalog " + base.name() +
+                                (usuario.empty() ? "" : " --user " + usuario);
+    ToolRun init = tool("--home '" + home + "' init --admin-password 'Clave-Segura-2026'" + destino);
+    ASSERT_EQ(init.code, 0) << init.out;
+    const std::string qav = slurp(home + "/QAV.cfg");
+    EXPECT_NE(qav.find("DataServer=" + servidor + "\n"), std::string::npos) << qav;
+    EXPECT_NE(qav.find("DataBase=" + base.name() + "\n"), std::string::npos) << qav;
+    EXPECT_NE(qav.find("PassWord=\n"), std::string::npos) << qav;
+    EXPECT_FALSE(fs::exists(home + "/" + engine::kMainCatalogue + ".db"));
+
+    // the shell finds the server through QAV.cfg, and directly through the options
+    ToolRun viaQav = tool("--home '" + home + "' sql -Q \"SELECT usuario FROM Usuario\"");
+    EXPECT_EQ(viaQav.code, 0) << viaQav.out;
+    EXPECT_NE(viaQav.out.find("ADMIN"), std::string::npos) << viaQav.out;
+    ToolRun directo = tool("--home '" + (t / "otra") + "' sql" + destino +
+                           " -Q \"SELECT cCodAlmac, vDscAlmac FROM Almacen\"");
+    EXPECT_EQ(directo.code, 0) << directo.out;
+    EXPECT_NE(directo.out.find("ALMACEN CENTRAL"), std::string::npos) << directo.out;
+
+    // a database that is not empty is refused, and no folder is made for it
+    ToolRun otra = tool("--home '" + (t / "otra") + "' init --admin-password 'Clave-Segura-2026'" + destino);
+    EXPECT_EQ(otra.code, 1) << otra.out;
+    EXPECT_NE(otra.out.find("no está vacía"), std::string::npos) << otra.out;
+    EXPECT_FALSE(fs::exists(t / "otra"));
 }
 
 }  // namespace

@@ -142,4 +142,26 @@ void toSqlite(sqlite3_context* ctx, const Value& v) {
     }
 }
 
+SqliteConnection::~SqliteConnection() {
+    if (!owns_) return;
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Statement> SqliteConnection::prepare(std::string_view sql, const char* verb, bool persistent) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0, &s,
+                                nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        throwLastError(db_, rc);
+    }
+    return std::make_unique<SqliteStatement>(db_, s, verb);
+}
+
+int SqliteConnection::schemaVersion() {
+    Stmt s(db_, "PRAGMA schema_version");
+    return s.step() ? sqlite3_column_int(s.get(), 0) : 0;
+}
+
 }  // namespace engine::storage

@@ -1,0 +1,123 @@
+// PostgreSQL's errors in SQL Server's words: a table from SQLSTATE to SQL
+// Server's number and message, filled from the fields the server reports.
+#include "postgres.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace engine::storage {
+
+namespace {
+
+// {verb}: the failing statement's verb; {ref}: FOREIGN KEY, or REFERENCE for a
+// DELETE; {table}, {column}, {constraint}: as the server names them;
+// {name}: the first quoted name of the server's message.
+struct StateRow {
+    const char* sqlstate;
+    int number;
+    const char* text;
+};
+
+constexpr StateRow kStates[] = {
+    {"23502", 515, "Cannot insert the value NULL into column '{column}', table '{table}'; column does not allow "
+                   "nulls. {verb} fails."},
+    {"23503", 547, "The {verb} statement conflicted with the {ref} constraint."},
+    {"23514", 547, "The statement conflicted with the CHECK constraint \"{constraint}\"."},
+    {"22001", 8152, "String or binary data would be truncated."},
+    {"22012", 8134, "Divide by zero error encountered."},
+    {"22003", 8115, "Arithmetic overflow error converting expression to data type numeric."},
+    {"40P01", 1205, "Transaction was deadlocked on lock resources with another process and has been chosen as the "
+                    "deadlock victim. Rerun the transaction."},
+    {"40001", 1205, "Transaction was deadlocked on lock resources with another process and has been chosen as the "
+                    "deadlock victim. Rerun the transaction."},
+    {"55P03", 1222, "Lock request time out period exceeded."},
+    {"42P01", 208, "Invalid object name '{name}'."},
+    {"42703", 207, "Invalid column name '{name}'."},
+    {"42883", 195, "'{name}' is not a recognized built-in function name."},
+};
+
+// Duplicate keys (23505), by what the constraint is.
+struct KeyRow {
+    KeyName::Kind kind;
+    int number;
+    const char* text;
+};
+
+constexpr KeyRow kKeys[] = {
+    {KeyName::Kind::Primary, 2627, "Violation of PRIMARY KEY constraint '{key}'. Cannot insert duplicate key in "
+                                   "object 'dbo.{table}'. The duplicate key value is ({value})."},
+    {KeyName::Kind::Unique, 2627, "Violation of UNIQUE KEY constraint '{key}'. Cannot insert duplicate key in "
+                                  "object 'dbo.{table}'. The duplicate key value is ({value})."},
+    {KeyName::Kind::Index, 2601, "Cannot insert duplicate key row in object 'dbo.{table}' with unique index "
+                                 "'{key}'. The duplicate key value is ({value})."},
+};
+
+std::string fill(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [key, value] : values) {
+        const std::string mark = "{" + key + "}";
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+// The first "quoted" name of a message.
+std::string quotedName(const std::string& message) {
+    size_t a = message.find('"');
+    size_t b = a == std::string::npos ? a : message.find('"', a + 1);
+    return b == std::string::npos ? std::string() : message.substr(a + 1, b - a - 1);
+}
+
+// "Key (a, b)=(1, x) already exists." -> "1, x", decimals shown with their decimals.
+std::string duplicateValue(const std::string& detail, const std::vector<int>& scales) {
+    size_t open = detail.find(")=(");
+    size_t close = detail.rfind(") already exists");
+    if (open == std::string::npos || close == std::string::npos || close < open + 3) return {};
+    std::string values = detail.substr(open + 3, close - open - 3);
+    if (scales.empty()) return values;
+    std::string out;
+    size_t pos = 0;
+    for (size_t i = 0; pos <= values.size(); ++i) {
+        size_t comma = values.find(", ", pos);
+        std::string item = values.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        if (i < scales.size() && scales[i] >= 0 && !item.empty() && item.find_first_not_of("-0123456789") == std::string::npos)
+            item = Decimal::fromRaw(std::strtoll(item.c_str(), nullptr, 10), scales[i]).toString();
+        out += (i ? ", " : "") + item;
+        if (comma == std::string::npos) break;
+        pos = comma + 2;
+    }
+    return out;
+}
+
+}  // namespace
+
+SqlError pgError(const PgErrorFields& e, const char* verb, const KeyLookup& keys) {
+    // "#n#text" raised by a server-side function: SQL Server's own error
+    if (e.message.size() > 1 && e.message[0] == '#') {
+        size_t end = e.message.find('#', 1);
+        if (end != std::string::npos && end > 1)
+            return SqlError(std::atoi(e.message.substr(1, end - 1).c_str()), e.message.substr(end + 1));
+    }
+    if (e.sqlstate == "23505") {
+        std::optional<KeyName> key = keys ? keys(e.table, e.constraint) : std::nullopt;
+        KeyName k = key ? *key : KeyName{KeyName::Kind::Index, e.constraint, {}};
+        for (const KeyRow& row : kKeys)
+            if (row.kind == k.kind)
+                return SqlError(row.number, fill(row.text, {{"key", k.name}, {"table", e.table},
+                                                            {"value", duplicateValue(e.detail, k.scales)}}));
+    }
+    if (e.sqlstate == "23503" && !verb)
+        return SqlError(547, "The statement conflicted with a FOREIGN KEY or REFERENCE constraint.");
+    const bool del = verb && std::strcmp(verb, "DELETE") == 0;
+    for (const StateRow& row : kStates)
+        if (e.sqlstate == row.sqlstate)
+            return SqlError(row.number, fill(row.text, {{"verb", verb ? verb : "INSERT"},
+                                                        {"ref", del ? "REFERENCE" : "FOREIGN KEY"},
+                                                        {"table", e.table},
+                                                        {"column", e.column},
+                                                        {"constraint", e.constraint},
+                                                        {"name", quotedName(e.message)}}));
+    return SqlError(50000, e.message);
+}
+
+}  // namespace engine::storage
