@@ -11,6 +11,7 @@
 #include "values/quote.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace engine {
 
@@ -42,7 +43,7 @@ struct Generator {
         std::string s = "SELECT ";
         for (size_t i = 0; i < k.keys.size(); ++i) s += key(k.keys[i], row, "h") + " AS k" + std::to_string(i) + ", ";
         for (size_t i = 0; i < k.sums.size(); ++i)
-            s += sign + "ifnull(" + col(row, k.sums[i].source) + ", 0) AS s" + std::to_string(i) + ", ";
+            s += sign + "coalesce(" + col(row, k.sums[i].source) + ", 0) AS s" + std::to_string(i) + ", ";
         s += sign + "1 AS n FROM " + quoteId(k.header) + " h WHERE " + col("h", k.headerKey) + " = " +
              col(row, k.linesLink) + " AND " + counts("h");
         return s;
@@ -59,7 +60,7 @@ struct Generator {
             groups += (i ? ", " : "") + std::to_string(i + 1);
         }
         for (size_t i = 0; i < k.sums.size(); ++i)
-            s += sign + "sum(ifnull(" + col("l", k.sums[i].source) + ", 0)) AS s" + std::to_string(i) + ", ";
+            s += sign + "sum(coalesce(" + col("l", k.sums[i].source) + ", 0)) AS s" + std::to_string(i) + ", ";
         s += sign + "count(*) AS n FROM " + quoteId(k.lines) + " l ";
         if (row.empty())
             s += "JOIN " + quoteId(k.header) + " h ON " + col("h", k.headerKey) + " = " + col("l", k.linesLink) +
@@ -73,7 +74,7 @@ struct Generator {
     std::string sameKeys(const std::string& t) const {
         std::string s;
         for (size_t i = 0; i < k.keys.size(); ++i)
-            s += std::string(i ? " AND " : "") + col(t, k.keys[i].column) + " IS d.k" + std::to_string(i);
+            s += std::string(i ? " AND " : "") + col(t, k.keys[i].column) + " IS NOT DISTINCT FROM d.k" + std::to_string(i);
         return s;
     }
 
@@ -91,8 +92,8 @@ struct Generator {
         return "INSERT INTO " + S + " (" + cols + n + ") SELECT " + zeros + "0 FROM (" + delta +
                ") d WHERE NOT EXISTS (SELECT 1 FROM " + S + " t WHERE " + sameKeys("t") + ");\n" +
                "UPDATE " + S + " SET " + adds + n + " = " + col(S, k.count) + " + d.n FROM (" + delta + ") d WHERE " +
-               sameKeys(S) + ";\n" + "DELETE FROM " + S + " WHERE " + n + " = 0 AND rowid IN (SELECT t.rowid FROM (" +
-               delta + ") d JOIN " + S + " t ON " + sameKeys("t") + ");\n";
+               sameKeys(S) + ";\n" + "DELETE FROM " + S + " WHERE " + n + " = 0 AND EXISTS (SELECT 1 FROM (" + delta +
+               ") d WHERE " + sameKeys(S) + ");\n";
     }
 
     // OLD.c IS NOT NEW.c for each column: the update changes one of them.
@@ -100,7 +101,7 @@ struct Generator {
         std::string s;
         for (const auto& c : columns) {
             const std::string q = quoteId(c);
-            s += std::string(s.empty() ? "" : " OR ") + "OLD." + q + " IS NOT NEW." + q;
+            s += std::string(s.empty() ? "" : " OR ") + "OLD." + q + " IS DISTINCT FROM NEW." + q;
         }
         return s;
     }
@@ -120,28 +121,42 @@ void keepSums(Session& session, const KeptSums& spec) {
     for (const auto& s : spec.sums) lineCols.push_back(s.source);
     const std::string L = quoteId(spec.lines), H = quoteId(spec.header);
 
+    // Each trigger: its number, table, event, condition and body.
+    struct Trigger { int n; std::string table, event, when, body; };
+    const std::vector<Trigger> triggers = {
+        {1, L, "INSERT", "", g.apply(g.lineDelta("NEW", true))},
+        {2, L, "DELETE", "", g.apply(g.lineDelta("OLD", false))},
+        {3, L, "UPDATE", Generator::changed(lineCols), g.apply(g.lineDelta("OLD", false)) + g.apply(g.lineDelta("NEW", true))},
+        {4, H, "UPDATE", Generator::changed(headCols), g.apply(g.headerDelta("OLD", false)) + g.apply(g.headerDelta("NEW", true))},
+        // lines written before their header, or left without it, count only while it exists
+        {5, H, "INSERT", "", g.apply(g.headerDelta("NEW", true))},
+        {6, H, "DELETE", "", g.apply(g.headerDelta("OLD", false))},
+    };
+    storage::Connection& db = impl->connection();
+    const bool pg = db.target() == tsql::Target::PostgreSQL;
     std::string sql;
-    for (int i = 1; i <= 6; ++i) sql += "DROP TRIGGER IF EXISTS " + g.trigger(i) + ";\n";
-    sql += "CREATE TRIGGER " + g.trigger(1) + " AFTER INSERT ON " + L + " BEGIN\n" + g.apply(g.lineDelta("NEW", true)) +
-           "END;\n";
-    sql += "CREATE TRIGGER " + g.trigger(2) + " AFTER DELETE ON " + L + " BEGIN\n" + g.apply(g.lineDelta("OLD", false)) +
-           "END;\n";
-    sql += "CREATE TRIGGER " + g.trigger(3) + " AFTER UPDATE ON " + L + " WHEN " + Generator::changed(lineCols) +
-           " BEGIN\n" + g.apply(g.lineDelta("OLD", false)) + g.apply(g.lineDelta("NEW", true)) + "END;\n";
-    sql += "CREATE TRIGGER " + g.trigger(4) + " AFTER UPDATE ON " + H + " WHEN " + Generator::changed(headCols) +
-           " BEGIN\n" + g.apply(g.headerDelta("OLD", false)) + g.apply(g.headerDelta("NEW", true)) + "END;\n";
-    // lines written before their header, or left without it, count only while it exists
-    sql += "CREATE TRIGGER " + g.trigger(5) + " AFTER INSERT ON " + H + " BEGIN\n" +
-           g.apply(g.headerDelta("NEW", true)) + "END;\n";
-    sql += "CREATE TRIGGER " + g.trigger(6) + " AFTER DELETE ON " + H + " BEGIN\n" +
-           g.apply(g.headerDelta("OLD", false)) + "END;\n";
+    for (const Trigger& t : triggers) {
+        const std::string name = g.trigger(t.n);
+        if (pg) {
+            // a row trigger calls a function holding the statements
+            sql += "DROP TRIGGER IF EXISTS " + name + " ON " + t.table + ";\n";
+            sql += "CREATE OR REPLACE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $kdm$ BEGIN\n" +
+                   t.body + "RETURN NULL; END $kdm$;\n";
+            sql += "CREATE TRIGGER " + name + " AFTER " + t.event + " ON " + t.table + " FOR EACH ROW" +
+                   (t.when.empty() ? "" : " WHEN (" + t.when + ")") + " EXECUTE FUNCTION " + name + "();\n";
+        } else {
+            sql += "DROP TRIGGER IF EXISTS " + name + ";\n";
+            sql += "CREATE TRIGGER " + name + " AFTER " + t.event + " ON " + t.table +
+                   (t.when.empty() ? "" : " WHEN " + t.when) + " BEGIN\n" + t.body + "END;\n";
+        }
+    }
     // the summary afresh
     std::string cols;
     for (const auto& k : spec.keys) cols += quoteId(k.column) + ", ";
     for (const auto& s : spec.sums) cols += quoteId(s.column) + ", ";
     sql += "DELETE FROM " + quoteId(spec.summary) + ";\nINSERT INTO " + quoteId(spec.summary) + " (" + cols +
            quoteId(spec.count) + ") " + g.headerDelta("", true) + ";\n";
-    storage::exec(impl->handle(), sql);
+    db.exec(sql);
 }
 
 }  // namespace engine

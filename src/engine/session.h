@@ -146,7 +146,7 @@ public:
     void runDeferred();
 
     const std::string& user() const { return user_; }
-    sqlite3* handle() const { return db_; }   // storage-level definitions (kept_sums.cpp)
+    storage::Connection& connection() const { return *db_; }   // storage-level definitions (kept_sums.cpp)
     void setUser(std::string personalId) { user_ = std::move(personalId); }
 
 private:
