@@ -137,7 +137,8 @@ QString motivoNoEliminar(db::Connection& cn, const QString& codigo, const QStrin
     return {};
 }
 
-void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QString& codigo) {
+void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QString& codigo,
+                        const std::function<void(PasoDevolucion)>& seam) {
     const QString cod = codigo.trimmed();
     db::Recordset h = cn.Execute(QString::fromUtf8(kSqlCabeceraCanje), {{"@cod", cod}});
     if (!h.isOpen() || h.Eof()) throw db::Error(50000, QStringLiteral("No existe el vale de salida %1.").arg(cod));
@@ -152,7 +153,7 @@ void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QStr
     db::Recordset l = cn.Execute(QString::fromUtf8(kSqlLineasCanje), {{"@cod", cod}});
     for (; l.isOpen() && !l.Eof(); l.MoveNext())
         lineas.push_back(CanjeGuardado{int(l.Fields(0).toInt()), int(l.Fields(1).Value().toDecimal().truncated())});
-    devolverCanje(*tarjetas, cliente, local, lineas, [&] { eliminarSalidaPrincipal(cn, cod); });
+    devolverCanje(*tarjetas, cn, cliente, local, lineas, [&] { eliminarSalidaPrincipal(cn, cod); }, seam);
 }
 
 }  // namespace almacen
