@@ -32,7 +32,7 @@ LineaMovimiento lineaMovimiento(const LineaSalida& l) {
     m.item = l.item;
     m.articulo = l.articulo.trimmed();
     m.unidad = l.unidad;
-    m.costo = l.precioOriginal;
+    m.costo = l.costo;
     m.precio = numeroTecleado(l.precio).value_or(Decimal());
     m.cantidad = numeroTecleado(l.cantidad).value_or(Decimal());
     m.cantidadEquiv = m.cantidad;
@@ -208,6 +208,7 @@ ArticuloBuscado buscarArticulo(db::Connection& cn, const QString& codigo, const 
     l.monedaPrecio = rs["MonedaPrecio"].text().trimmed();
     if (l.monedaPrecio.isEmpty()) l.monedaPrecio = QStringLiteral("N");
     if (l.controlStock && l.stock.sign() <= 0) return {std::nullopt, QStringLiteral("El articulo no cuenta con Stock")};
+    l.costo = costo.rescaled(4);
     l.precioOriginal = venta.sign() > 0 ? venta : (canje ? costo : Decimal());
     l.precio = l.precioOriginal.sign() > 0 ? QString::fromStdString(l.precioOriginal.rescaled(2).toString()) : QString();
     l.cantidad = QStringLiteral("0.00");

@@ -63,6 +63,14 @@ QString BalloonHint::titulo() const { return title_->text(); }
 QString BalloonHint::texto() const { return text_->text(); }
 
 bool BalloonHint::eventFilter(QObject* watched, QEvent* event) {
+    // typing in the control it points at: the field is being mended
+    if (isVisible() && event->type() == QEvent::KeyPress && control_) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == control_ || control_->isAncestorOf(w))) {
+            timer_->stop();
+            hide();
+        }
+    }
     if (isVisible() && (event->type() == QEvent::MouseButtonPress ||
                         event->type() == QEvent::NonClientAreaMouseButtonPress)) {
         auto* w = qobject_cast<QWidget*>(watched);

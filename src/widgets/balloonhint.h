@@ -1,9 +1,10 @@
 #pragma once
 // Balloon hint: a small window with a bold title and a text, shown next to a
 // control (the larger editors point at the field that fails validation).
-// It hides on a mouse click anywhere or when its own time-out runs out.
-// No window shows one yet: the article, goods receipt and goods issue
-// editors will, from their validation.
+// It hides on a mouse click anywhere, on a key typed in its control (the
+// field is being mended) or when its own time-out runs out. The editors show
+// their validation with it; actual() tells a headless test what it says and
+// where it points.
 #include <QFrame>
 #include <QPointer>
 

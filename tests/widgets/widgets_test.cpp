@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -383,4 +384,20 @@ TEST(BalloonHint, ShowsNextToControlAndHidesOnClickOrTimeout) {
     t.start();
     while (b->isVisible() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(b->isVisible());
+}
+
+// Typing in another field keeps the balloon; typing in its own field (the
+// one being mended) hides it.
+TEST(BalloonHint, HidesWhenItsFieldIsEdited) {
+    QWidget host;
+    auto* edit = new QLineEdit(&host);
+    auto* other = new QLineEdit(&host);
+    host.show();
+    BalloonHint* b = BalloonHint::mostrar(edit, "Validación", "Debe ingresar cantidad válida.", 60000);
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(other, &tecla);
+    EXPECT_TRUE(b->isVisible());
+    QApplication::sendEvent(edit, &tecla);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(b->temporizador()->isActive());
 }
