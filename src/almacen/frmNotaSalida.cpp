@@ -281,6 +281,8 @@ void frmNotaSalida::Recupera_Datos() {
     }
     Grilla->setArray(filas);
     if (grupo_ >= 0) aplicarOrden(ordenAgrupado(filasMostradas(), grupo_));
+    // the whole code in bold, whatever the font
+    Grilla->setColumnWidth(0, std::max(Grilla->columnWidth(0), static_cast<QAbstractItemView*>(Grilla)->sizeHintForColumn(0)));
     lblReg->setText(QStringLiteral("%1 registro(s)").arg(filas.size()));
     if (!seleccionarCodigo(antes) && !filas.isEmpty()) Grilla->selectRow(0);
     llenarDetalle();
