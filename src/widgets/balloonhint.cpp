@@ -1,5 +1,7 @@
 #include "balloonhint.h"
 
+#include "core/seams.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -47,6 +49,7 @@ BalloonHint* BalloonHint::mostrar(QWidget* control, const QString& titulo, const
     b->raise();
     if (tiempoMs > 0) b->timer_->start(tiempoMs);
     else b->timer_->stop();
+    seams::notifyHint({control, titulo, texto});
     return b;
 }
 

@@ -3,8 +3,8 @@
 // control (the larger editors point at the field that fails validation).
 // It hides on a mouse click anywhere, on a key typed in its control (the
 // field is being mended) or when its own time-out runs out. The editors show
-// their validation with it; actual() tells a headless test what it says and
-// where it points.
+// their validation with it; each one shown is told to the hint seam of
+// core/seams.h, so a headless test checks its text and the field it points at.
 #include <QFrame>
 #include <QPointer>
 

@@ -89,10 +89,10 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     const size_t cajas = rec.shown.size();
     EXPECT_FALSE(w.Grabar());  // a balloon at the lines, no box
     EXPECT_EQ(rec.shown.size(), cajas);
-    ASSERT_NE(widgets::BalloonHint::actual(), nullptr);
+    ASSERT_FALSE(rec.hints.empty());
+    EXPECT_EQ(rec.hints.back().text, "Debe ingresar cantidad válida.");
+    EXPECT_EQ(rec.hints.back().control, w.TDBGrid1);
     EXPECT_TRUE(widgets::BalloonHint::actual()->isVisible());
-    EXPECT_EQ(widgets::BalloonHint::actual()->texto(), "Debe ingresar cantidad válida.");
-    EXPECT_EQ(widgets::BalloonHint::actual()->control(), w.TDBGrid1);
     EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
 
     m->setCell(0, frmNotaSalidaEdit::cCantidad, "2");
@@ -178,19 +178,20 @@ TEST_F(VentanasSalida, ANewIssueAsksForItsTransactionAtTheField) {
     frmNotaSalidaEdit w;
     w.Inicio(0);
     ASSERT_TRUE(w.ODCLTransaccion->codigoActual().isEmpty());  // the demo has several issue transactions
+    ASSERT_EQ(rec.hints.size(), 1u);
+    EXPECT_EQ(rec.hints[0].title, "Kordalmen");
+    EXPECT_EQ(rec.hints[0].text, "Seleccione un tipo de transacción.");
+    EXPECT_EQ(rec.hints[0].control, w.ODCLTransaccion);
     widgets::BalloonHint* b = widgets::BalloonHint::actual();
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->titulo(), "Kordalmen");
-    EXPECT_EQ(b->texto(), "Seleccione un tipo de transacción.");
-    EXPECT_EQ(b->control(), w.ODCLTransaccion);
     EXPECT_FALSE(w.TDBGrid1->isEnabled());
     QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
     QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, {});
     QApplication::sendEvent(w.TDBGrid1->viewport(), &pulsa);
     QApplication::sendEvent(w.TDBGrid1->viewport(), &suelta);
-    EXPECT_EQ(b->titulo(), "Advertencia");
-    EXPECT_EQ(b->texto(), "Debe seleccionar un tipo de transacción.");
-    EXPECT_EQ(b->control(), w.TDBGrid1);
+    ASSERT_EQ(rec.hints.size(), 2u);
+    EXPECT_EQ(rec.hints[1].title, "Advertencia");
+    EXPECT_EQ(rec.hints[1].text, "Debe seleccionar un tipo de transacción.");
+    EXPECT_EQ(rec.hints[1].control, w.TDBGrid1);
     EXPECT_TRUE(b->isVisible());
     EXPECT_FALSE(w.cmdImprimir->isEnabled());
     EXPECT_TRUE(w.ticket().isEmpty());
@@ -308,11 +309,12 @@ TEST_F(SalidaPeriodoCerrado, BadHeadersAreRefusedWithNothingWritten) {
         ASSERT_TRUE(w.Busca_Articulo(0, catalogo));
         w.TDBGrid1->arreglo()->setCell(0, frmNotaSalidaEdit::cCantidad, "1");
         w.TDBGrid1->arreglo()->setCell(0, frmNotaSalidaEdit::cPrecio, "2.50");
+        rec.hints.clear();
         EXPECT_FALSE(w.Grabar());  // strict seams: no box, the balloon at the failing field
-        ASSERT_NE(widgets::BalloonHint::actual(), nullptr);
-        EXPECT_EQ(widgets::BalloonHint::actual()->texto(), QString::fromUtf8(c.mensaje));
-        EXPECT_EQ(widgets::BalloonHint::actual()->control(), c.cerrado ? static_cast<QWidget*>(w.txtfechatrans)
-                                                                         : static_cast<QWidget*>(w.ODCLAlmacen2));
+        ASSERT_EQ(rec.hints.size(), 1u);
+        EXPECT_EQ(rec.hints[0].text, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(rec.hints[0].control, c.cerrado ? static_cast<QWidget*>(w.txtfechatrans)
+                                                  : static_cast<QWidget*>(w.ODCLAlmacen2));
         EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
     }
 }
