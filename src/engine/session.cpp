@@ -90,7 +90,10 @@ void SessionImpl::commit() {
     noTransactionsInProcedures();
     if (trancount_ == 0)
         throw SqlError(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
-    if (trancount_ == 1) storage::exec(db_, "COMMIT");  // on failure the transaction stays open
+    if (trancount_ == 1) {
+        runDeferred();
+        storage::exec(db_, "COMMIT");  // on failure the transaction stays open
+    }
     --trancount_;
 }
 
@@ -99,6 +102,7 @@ void SessionImpl::rollback() {
     if (trancount_ == 0)
         throw SqlError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     trancount_ = 0;
+    deferred_.clear();
     if (!sqlite3_get_autocommit(db_)) storage::exec(db_, "ROLLBACK");
     reloadCatalogIfChanged();
 }
@@ -173,6 +177,13 @@ void SessionImpl::bind(sqlite3_stmt* s, const tsql::CompiledStatement& st, const
 
 void SessionImpl::run(Cached& cb, size_t i, const Params& params, BatchResult& out, Params* vars) {
     const tsql::CompiledStatement& st = cb.batch.statements[i];
+    // the work procedures deferred is done before a statement of the caller reads
+    if (procDepth_ == 0 && !deferred_.empty() && st.kind != tsql::StmtKind::Nothing &&
+        st.kind != tsql::StmtKind::Rollback) {
+        const ProcEntry* p =
+            st.kind == tsql::StmtKind::Exec ? findProcedure(st_->options.database, st.procName) : nullptr;
+        if (!p || !p->def.withDeferred) runDeferred();
+    }
     switch (st.kind) {
     case tsql::StmtKind::Nothing: return;
     case tsql::StmtKind::Declare:
