@@ -24,6 +24,13 @@ constexpr const char* kSqlInsertarCanje =
     "dCanjDate, IdLocal) VALUES (@cli, @cod, @tarjeta, @ptos, @prem, @cant, @usr, @fecha, @local)";
 constexpr const char* kSqlBorrarCanje =
     "DELETE FROM Canje_Punto WHERE cClieCode = @cli AND cCanjCode = @cod AND IdLocal = @local";
+constexpr const char* kSqlLeerCanje =
+    "SELECT nTarjNumb AS tarjeta, nPuntCant AS ptos, cPremCode AS prem, nPremCant AS cant, sUserDesc AS usr, "
+    "dCanjDate AS fecha FROM Canje_Punto WHERE cClieCode = @cli AND cCanjCode = @cod AND IdLocal = @local";
+// Takes given-back points out again, never below zero.
+constexpr const char* kSqlRetirar =
+    "UPDATE Cliente SET nPuntCant = nPuntCant - @total WHERE cClieCode = @cli AND IdLocal = @local "
+    "AND nPuntCant >= @total";
 constexpr const char* kSqlDevolver =
     "UPDATE Cliente SET nPuntCant = nPuntCant + @total WHERE cClieCode = @cli AND IdLocal = @local";
 
@@ -112,25 +119,68 @@ QString CanjePuntos::ejecutar(DatosCanje& d, const Guardar& guardar, const Desha
     return codigo;
 }
 
-void devolverCanje(db::Connection& tarjetas, int cliente, int localCliente, const std::vector<CanjeGuardado>& lineas,
-                   const std::function<void()>& borrarDocumento) {
+void devolverCanje(db::Connection& tarjetas, db::Connection& principal, int cliente, int localCliente,
+                   const std::vector<CanjeGuardado>& lineas, const std::function<void()>& borrarDocumento,
+                   const std::function<void(PasoDevolucion)>& seam) {
+    auto paso = [&](PasoDevolucion p) {
+        if (seam) seam(p);
+    };
     const db::NamedValues c = {{"@cli", cliente}, {"@local", localCliente}};
+    // the rows as they are, to write them back if the main database fails last
+    std::vector<db::NamedValues> guardadas;
+    int total = 0;
+    for (const CanjeGuardado& l : lineas) {
+        db::NamedValues p = c;
+        p.push_back({"@cod", l.idCanje});
+        db::Recordset rs = tarjetas.Execute(QString::fromLatin1(kSqlLeerCanje), p);
+        if (rs.isOpen() && !rs.Eof()) {
+            db::NamedValues fila = c;
+            fila.push_back({"@cod", l.idCanje});
+            for (int k = 0; k < rs.FieldCount(); ++k)
+                fila.push_back({QLatin1Char('@') + rs.Fields(k).Name(), rs.Fields(k).Value()});
+            guardadas.push_back(fila);
+        }
+        total += l.puntos;
+    }
+    db::NamedValues saldo = c;
+    saldo.push_back({"@total", total});
     tarjetas.BeginTrans();
     try {
-        int total = 0;
+        paso(PasoDevolucion::Canjes);
         for (const CanjeGuardado& l : lineas) {
             db::NamedValues p = c;
             p.push_back({"@cod", l.idCanje});
             ejecutar(tarjetas, kSqlBorrarCanje, p);
-            total += l.puntos;
         }
-        db::NamedValues p = c;
-        p.push_back({"@total", total});
-        ejecutar(tarjetas, kSqlDevolver, p);
+        paso(PasoDevolucion::Saldo);
+        ejecutar(tarjetas, kSqlDevolver, saldo);
+        principal.BeginTrans();
+        paso(PasoDevolucion::Documento);
         borrarDocumento();
+        paso(PasoDevolucion::ConfirmarTarjetas);
         tarjetas.CommitTrans();
     } catch (...) {
         deshacerTarjetas(tarjetas);
+        deshacerTarjetas(principal);
+        throw;
+    }
+    try {
+        paso(PasoDevolucion::ConfirmarDocumento);
+        principal.CommitTrans();
+    } catch (...) {
+        deshacerTarjetas(principal);
+        // the card database has committed: the rows and the points go back out
+        tarjetas.BeginTrans();
+        try {
+            for (const db::NamedValues& f : guardadas) ejecutar(tarjetas, kSqlInsertarCanje, f);
+            if (ejecutar(tarjetas, kSqlRetirar, saldo) != 1)
+                throw CanjeRechazado("Los puntos devueltos ya se gastaron: el vale no se eliminó y el saldo del "
+                                     "cliente quedó con los puntos del canje.");
+            tarjetas.CommitTrans();
+        } catch (...) {
+            deshacerTarjetas(tarjetas);
+            throw;
+        }
         throw;
     }
 }

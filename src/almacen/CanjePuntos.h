@@ -5,8 +5,9 @@
 // made inside a transaction that stays open while the issue is saved, and is
 // committed last; a failure before that rolls the card database back, and a
 // failing commit deletes the issue again, so neither database keeps half a
-// redemption. The balance is taken by a conditional UPDATE: two stations can
-// never spend the same points.
+// redemption (its delete, devolverCanje, keeps the same promise). The
+// balance is taken by a conditional UPDATE: two stations can never spend the
+// same points.
 #include "db/connection.h"
 
 #include <QDate>
@@ -75,11 +76,18 @@ struct CanjeGuardado {
     int puntos = 0;  // nPuntosCanje × nQtdEquiv of the line
 };
 
+// The steps of giving a redemption back, in order, for the failure seam of the tests.
+enum class PasoDevolucion { Canjes, Saldo, Documento, ConfirmarTarjetas, ConfirmarDocumento };
+
 // Gives a deleted redemption's points back: its redemption rows removed and
-// the points added to the balance, in one transaction of the card database
-// that stays open until borrarDocumento (the main database's delete) returns;
-// a failure there rolls the card database back.
-void devolverCanje(db::Connection& tarjetas, int cliente, int localCliente, const std::vector<CanjeGuardado>& lineas,
-                   const std::function<void()>& borrarDocumento);
+// the points added to the balance in a transaction of the card database,
+// while borrarDocumento deletes the issue inside a transaction of the main
+// database. The card database commits first and the main one after it: a
+// failure before the card's commit rolls both back; a failing main commit
+// rolls the main database back and takes the points and rows back out of the
+// card database again. Either way both databases are as they were.
+void devolverCanje(db::Connection& tarjetas, db::Connection& principal, int cliente, int localCliente,
+                   const std::vector<CanjeGuardado>& lineas, const std::function<void()>& borrarDocumento,
+                   const std::function<void(PasoDevolucion)>& seam = {});
 
 }  // namespace almacen

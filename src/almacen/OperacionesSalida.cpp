@@ -32,7 +32,7 @@ LineaMovimiento lineaMovimiento(const LineaSalida& l) {
     m.item = l.item;
     m.articulo = l.articulo.trimmed();
     m.unidad = l.unidad;
-    m.costo = l.precioOriginal;
+    m.costo = l.costo;
     m.precio = numeroTecleado(l.precio).value_or(Decimal());
     m.cantidad = numeroTecleado(l.cantidad).value_or(Decimal());
     m.cantidadEquiv = m.cantidad;
@@ -137,7 +137,8 @@ QString motivoNoEliminar(db::Connection& cn, const QString& codigo, const QStrin
     return {};
 }
 
-void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QString& codigo) {
+void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QString& codigo,
+                        const std::function<void(PasoDevolucion)>& seam) {
     const QString cod = codigo.trimmed();
     db::Recordset h = cn.Execute(QString::fromUtf8(kSqlCabeceraCanje), {{"@cod", cod}});
     if (!h.isOpen() || h.Eof()) throw db::Error(50000, QStringLiteral("No existe el vale de salida %1.").arg(cod));
@@ -152,7 +153,7 @@ void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QStr
     db::Recordset l = cn.Execute(QString::fromUtf8(kSqlLineasCanje), {{"@cod", cod}});
     for (; l.isOpen() && !l.Eof(); l.MoveNext())
         lineas.push_back(CanjeGuardado{int(l.Fields(0).toInt()), int(l.Fields(1).Value().toDecimal().truncated())});
-    devolverCanje(*tarjetas, cliente, local, lineas, [&] { eliminarSalidaPrincipal(cn, cod); });
+    devolverCanje(*tarjetas, cn, cliente, local, lineas, [&] { eliminarSalidaPrincipal(cn, cod); }, seam);
 }
 
 }  // namespace almacen
@@ -207,6 +208,7 @@ ArticuloBuscado buscarArticulo(db::Connection& cn, const QString& codigo, const 
     l.monedaPrecio = rs["MonedaPrecio"].text().trimmed();
     if (l.monedaPrecio.isEmpty()) l.monedaPrecio = QStringLiteral("N");
     if (l.controlStock && l.stock.sign() <= 0) return {std::nullopt, QStringLiteral("El articulo no cuenta con Stock")};
+    l.costo = costo.rescaled(4);
     l.precioOriginal = venta.sign() > 0 ? venta : (canje ? costo : Decimal());
     l.precio = l.precioOriginal.sign() > 0 ? QString::fromStdString(l.precioOriginal.rescaled(2).toString()) : QString();
     l.cantidad = QStringLiteral("0.00");

@@ -49,8 +49,10 @@ void eliminarSalidaPrincipal(db::Connection& cn, const QString& codigo);
 QString motivoNoEliminar(db::Connection& cn, const QString& codigo, const QString& transaccion);
 
 // Deletes an issue from the list; a redemption also gives its points back
-// and removes its redemption rows (tarjetas must be open), both or neither.
-void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QString& codigo);
+// and removes its redemption rows (tarjetas must be open), both or neither;
+// seam as in devolverCanje.
+void eliminarNotaSalida(db::Connection& cn, db::Connection* tarjetas, const QString& codigo,
+                        const std::function<void(PasoDevolucion)>& seam = {});
 
 }  // namespace almacen
 

@@ -1,5 +1,8 @@
 #include "ReglasSalida.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "core/sqltext.h"
 
 #include <cmath>
@@ -94,20 +97,37 @@ QStringList faltantesCabecera(const CabeceraSalida& c) {
     return f;
 }
 
+namespace {
+struct Faltante {
+    const char* item;     // in the consistency list
+    const char* mensaje;  // alone, in its balloon
+    CampoSalida campo;
+};
+constexpr Faltante kFaltantes[] = {
+    {"* Tipo de Item. ", "Debe seleccionar un Tipo de Item.", CampoSalida::TipoItem},
+    {"* Responsable ", "Debe indicar el Responsable del Valde de Salida.", CampoSalida::Responsable},
+    {"* Fecha válida ", "Debe indicar una fecha válida.", CampoSalida::Fecha},
+    {"* Almacén. ", "Debe seleccionar un Almacén.", CampoSalida::Almacen},
+    {"* Tipo de ingreso ", "Debe seleccionar un Tipo de ingreso.", CampoSalida::Transaccion},
+    {"* Centro de Responsabilidad. ", "Debe seleccionar un Centro de Responsabilidad. ", CampoSalida::CentroCosto},
+    {"* Items a dar salida. ", "Debe ingresar items a dar Salida.", CampoSalida::Lineas},
+    {"* Almacen destino. ", "Almacén destino no puede ser igual a Almacén origen.", CampoSalida::AlmacenDestino},
+};
+const Faltante* buscarFaltante(const QString& item) {
+    for (const Faltante& f : kFaltantes)
+        if (item == QString::fromUtf8(f.item)) return &f;
+    return nullptr;
+}
+}  // namespace
+
 QString mensajeFaltante(const QString& faltante) {
-    static const std::pair<const char*, const char*> kMensajes[] = {
-        {"* Tipo de Item. ", "Debe seleccionar un Tipo de Item."},
-        {"* Responsable ", "Debe indicar el Responsable del Valde de Salida."},
-        {"* Fecha válida ", "Debe indicar una fecha válida."},
-        {"* Almacén. ", "Debe seleccionar un Almacén."},
-        {"* Tipo de ingreso ", "Debe seleccionar un Tipo de ingreso."},
-        {"* Centro de Responsabilidad. ", "Debe seleccionar un Centro de Responsabilidad. "},
-        {"* Items a dar salida. ", "Debe ingresar items a dar Salida."},
-        {"* Almacen destino. ", "Almacén destino no puede ser igual a Almacén origen."},
-    };
-    for (const auto& [f, m] : kMensajes)
-        if (faltante == QString::fromUtf8(f)) return QString::fromUtf8(m);
-    return faltante;
+    const Faltante* f = buscarFaltante(faltante);
+    return f ? QString::fromUtf8(f->mensaje) : faltante;
+}
+
+CampoSalida campoFaltante(const QString& faltante) {
+    const Faltante* f = buscarFaltante(faltante);
+    return f ? f->campo : CampoSalida::Lineas;
 }
 
 std::optional<Decimal> precioEnMoneda(const Decimal& precio, const QString& monedaPrecio, const Decimal& precioOriginal,
@@ -157,6 +177,41 @@ QString sqlBuscarSalidas(const FiltroSalidas& f) {
                "Left outer join Almacen         a  ON  m.cCodAlmac = a.cCodAlmac "
                "Left outer join PcCosto         c  ON  m.cCodcosto = c.cid_ccosto ") +
            "Left outer join MOficinas       o  ON  m.cIdOficin = o.cid_oficina " + w + " Order by m.cCodMovAl ";
+}
+
+QString claveOrden(const QString& celda) {
+    const QString t = celda.trimmed();
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : t;
+}
+
+std::vector<int> ordenPorColumna(const std::vector<QStringList>& filas, int columna, bool descendente) {
+    std::vector<int> orden(filas.size());
+    std::iota(orden.begin(), orden.end(), 0);
+    if (columna < 0) return orden;
+    std::vector<QString> claves;
+    for (const QStringList& f : filas) claves.push_back(claveOrden(f.value(columna)));
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+        const int c = QString::compare(claves[size_t(a)], claves[size_t(b)], Qt::CaseInsensitive);
+        return descendente ? c > 0 : c < 0;
+    });
+    return orden;
+}
+
+std::vector<int> ordenAgrupado(const std::vector<QStringList>& filas, int columna) {
+    std::vector<int> orden(filas.size());
+    std::iota(orden.begin(), orden.end(), 0);
+    if (columna < 0) return orden;
+    // values that sort alike but differ ("abc", "ABC") still form groups of their own
+    std::vector<std::pair<QString, QString>> claves;
+    for (const QStringList& f : filas) claves.push_back({claveOrden(f.value(columna)), f.value(columna).trimmed()});
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+        const auto& [ka, va] = claves[size_t(a)];
+        const auto& [kb, vb] = claves[size_t(b)];
+        const int c = QString::compare(ka, kb, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : va < vb;
+    });
+    return orden;
 }
 
 }  // namespace almacen

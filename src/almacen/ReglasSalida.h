@@ -47,6 +47,7 @@ struct LineaSalida {
     bool controlStock = false;
     QString monedaPrecio;  // currency of the article's sale price
     Decimal precioOriginal;  // sale price in its own currency
+    Decimal costo;           // the warehouse's average cost: the line's cost (4 decimals)
     int idCanje = 0;
 };
 
@@ -74,6 +75,9 @@ struct CabeceraSalida {
 QStringList faltantesCabecera(const CabeceraSalida& c);
 // The message of a single failure.
 QString mensajeFaltante(const QString& faltante);
+// The field a single failure's balloon points at.
+enum class CampoSalida { TipoItem, Responsable, Fecha, Almacen, Transaccion, CentroCosto, Lineas, AlmacenDestino };
+CampoSalida campoFaltante(const QString& faltante);
 
 // The unit price in the document's currency: from the line's price when the
 // currencies differ (divided by the rate into dollars, multiplied into the
@@ -92,5 +96,15 @@ struct FiltroSalidas {
 };
 // The search (TOP 100) with every filled filter, typed texts quoted.
 QString sqlBuscarSalidas(const FiltroSalidas& f);
+
+// How the list compares a shown cell: a date "dd/MM/yyyy" as yyyyMMdd, any
+// other text trimmed (compared without case).
+QString claveOrden(const QString& celda);
+// The rows sorted by a column (stable), as indices into filas.
+std::vector<int> ordenPorColumna(const std::vector<QStringList>& filas, int columna, bool descendente = false);
+// "Agrupar" by a column: equal values side by side, the groups in the order
+// their values sort, the rows of a group in the order they had; indices
+// into filas. A column out of range keeps the order.
+std::vector<int> ordenAgrupado(const std::vector<QStringList>& filas, int columna);
 
 }  // namespace almacen

@@ -1,4 +1,5 @@
 #include "frmNotaIngreso.h"
+#include "DelegadoLista.h"
 
 #include "MovimientoRegistro.h"
 #include "TicketAlmacen.h"
@@ -74,34 +75,6 @@ QString campoTexto(const db::Recordset& rs, const char* campo) {
     if (v.kind() == db::Value::Kind::Date) return v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
     return ValorTexto(v);
 }
-
-// Every cell: the code column in blue bold, the date centred; in the grouped
-// column, the value and its count on the group's first row only.
-class DelegadoColumna : public QStyledItemDelegate {
-public:
-    DelegadoColumna(const int* grupo, QObject* padre) : QStyledItemDelegate(padre), grupo_(grupo) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override {
-        QStyledItemDelegate::initStyleOption(o, i);
-        if (i.column() == 1) o->displayAlignment = Qt::AlignCenter;
-        if (i.column() == 0) {
-            o->font.setBold(true);
-            o->palette.setColor(QPalette::Text, QColor(0, 0, 255));
-        }
-        if (i.column() != *grupo_) return;
-        const compras::Grupo g = compras::grupoDeFila(*i.model(), i.row(), i.column());
-        if (!g.abre) {
-            o->text.clear();
-            return;
-        }
-        o->font.setBold(true);
-        o->text += QStringLiteral(" (%1)").arg(g.filas);
-    }
-
-private:
-    const int* grupo_;
-};
 
 QLineEdit* caja(const char* nombre, QWidget* padre, int ancho = 0) {
     auto* t = new QLineEdit(padre);
@@ -217,7 +190,7 @@ frmNotaIngreso::frmNotaIngreso(QWidget* parent) : QWidget(parent) {
     auto* listado = new QGroupBox(this);
     Grilla = new widgets::DocumentGrid(listado);
     Grilla->setObjectName(QStringLiteral("Grilla"));
-    Grilla->grid()->setItemDelegate(new DelegadoColumna(&grupo_, Grilla));
+    Grilla->grid()->setItemDelegate(new almacen::DelegadoLista(&grupo_, Grilla));
     Grilla->grid()->setAlternatingRowColors(true);
     QPalette pal = Grilla->grid()->palette();
     pal.setColor(QPalette::AlternateBase, QColor(252, 253, 234));

@@ -1,4 +1,5 @@
 #include "frmNotaSalida.h"
+#include "DelegadoLista.h"
 #include "OperacionesSalida.h"
 #include "TicketAlmacen.h"
 #include "frmNotaSalidaEdit.h"
@@ -15,6 +16,8 @@
 #include "widgets/datepicker.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -34,6 +37,7 @@ struct Columna {
     const char* titulo;
     int ancho;
     const char* campo;  // "#": the shown code
+    int escala = 2;     // decimals of a number
 };
 const Columna kColumnas[] = {
     {"Número", 95, "#"},          {"Fecha Reg.", 80, "dtfecharg"},     {"Transacción", 100, "cDscTrans"},
@@ -44,7 +48,7 @@ const Columna kDetalle[] = {
     {"Item", 40, "nNmtItmMv"},      {"Código", 80, "CodArt"},         {"Descripción", 220, "DscArt"},
     {"", 20, ""},                   {"Marca", 90, "MkaArt"},          {"Cantidad", 70, "nQtdMovim"},
     {"U/M", 50, "UndMedArt"},       {"Precio Unit.", 80, "nPreciocom"}, {"Cant. Pedida", 0, "nQtdPedida"},
-    {"codarticulo", 0, "cCodidart"}, {"dsclarga", 0, "vDscLarga"},    {"Costo Unit.", 80, "nCostoArt"},
+    {"codarticulo", 0, "cCodidart"}, {"dsclarga", 0, "vDscLarga"},    {"Costo Unit.", 80, "nCostoArt", 4},
     {"Puntos Canje", 80, "nPuntosCanje"},
 };
 
@@ -55,12 +59,12 @@ void columnas(widgets::ArrayGrid* g, const Columna (&cs)[N], int boton = -1) {
     g->setColumns(v);
 }
 
-QString celda(const db::Recordset& rs, const char* campo) {
+QString celda(const db::Recordset& rs, const char* campo, int escala = 2) {
     const int i = rs.fieldIndex(QString::fromLatin1(campo));
     if (i < 0) return {};
     const db::Value& v = rs.Fields(i).Value();
     if (v.kind() == db::Value::Kind::Date) return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.kind() == db::Value::Kind::Decimal) return QString::fromStdString(v.toDecimal().rescaled(2).toString());
+    if (v.kind() == db::Value::Kind::Decimal) return QString::fromStdString(v.toDecimal().rescaled(escala).toString());
     return ValorTexto(v).trimmed();
 }
 
@@ -105,13 +109,30 @@ frmNotaSalida::frmNotaSalida(QWidget* parent) : QWidget(parent) {
     auto* raiz = new QVBoxLayout(this);
     auto* filtros = new QGridLayout;
     raiz->addLayout(filtros);
-    auto* nro = new QHBoxLayout;
-    nro->addWidget(txtSerie);
-    nro->addWidget(txtNumero);
-    filtros->addWidget(new QLabel(QStringLiteral("V. Salida:"), this), 0, 0);
-    filtros->addLayout(nro, 0, 1);
-    filtros->addWidget(new QLabel(QStringLiteral("Almacén :"), this), 0, 2);
-    filtros->addWidget(cboAlmacen, 0, 3);
+    // one row: the number, the warehouse (as wide as its longest name) and "Agrupar"
+    auto* fila0 = new QHBoxLayout;
+    txtSerie->setMaximumWidth(60);
+    txtNumero->setMaximumWidth(110);
+    cboAlmacen->setMinimumContentsLength(18);
+    fila0->addWidget(new QLabel(QStringLiteral("V. Salida:"), this));
+    fila0->addWidget(txtSerie);
+    fila0->addWidget(txtNumero);
+    fila0->addSpacing(12);
+    fila0->addWidget(new QLabel(QStringLiteral("Almacén :"), this));
+    fila0->addWidget(cboAlmacen);
+    chkAgrupar = new QCheckBox(QStringLiteral("Agrupar"), this);
+    chkAgrupar->setObjectName(QStringLiteral("chkAgrupar"));
+    cboAgrupar = new QComboBox(this);
+    cboAgrupar->setObjectName(QStringLiteral("cboAgrupar"));
+    cboAgrupar->addItem(QStringLiteral("(sin agrupar)"), -1);
+    for (int c = 0; c < int(std::size(kColumnas)); ++c)
+        if (kColumnas[c].ancho > 20) cboAgrupar->addItem(QString::fromUtf8(kColumnas[c].titulo), c);
+    cboAgrupar->hide();
+    fila0->addSpacing(12);
+    fila0->addWidget(chkAgrupar);
+    fila0->addWidget(cboAgrupar);
+    fila0->addStretch();
+    filtros->addLayout(fila0, 0, 0, 1, 4);
     auto* criterios = new QGroupBox(QStringLiteral(" Criterios de Selección "), this);
     auto* gc = new QGridLayout(criterios);
     gc->addWidget(optRegistro, 0, 0);
@@ -163,6 +184,7 @@ frmNotaSalida::frmNotaSalida(QWidget* parent) : QWidget(parent) {
     Grilla->setObjectName(QStringLiteral("Grilla"));
     columnas(Grilla, kColumnas);
     Grilla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grilla->setItemDelegate(new DelegadoLista(&grupo_, Grilla));
     raiz->addWidget(Grilla, 2);
     lblReg = new QLabel(this);
     raiz->addWidget(lblReg);
@@ -194,6 +216,12 @@ frmNotaSalida::frmNotaSalida(QWidget* parent) : QWidget(parent) {
     connect(cmdBoton[6], &QPushButton::clicked, this, [this] { limpiarFiltros(); });
     connect(cmdBoton[7], &QPushButton::clicked, this, [this] { fraAvanzada->setVisible(!fraAvanzada->isVisible()); });
     connect(cmdBoton[8], &QPushButton::clicked, this, [this] { Recupera_Datos(); });
+    connect(chkAgrupar, &QCheckBox::toggled, this, [this](bool on) {
+        cboAgrupar->setCurrentIndex(0);
+        cboAgrupar->setVisible(on);
+        agruparPor(-1);
+    });
+    connect(cboAgrupar, &QComboBox::currentIndexChanged, this, [this] { agruparPor(cboAgrupar->currentData().toInt()); });
     connect(txtSerie, &QLineEdit::editingFinished, this, [this] {
         if (!txtSerie->text().trimmed().isEmpty()) txtSerie->setText(txtSerie->text().trimmed().rightJustified(3, '0'));
     });
@@ -252,6 +280,9 @@ void frmNotaSalida::Recupera_Datos() {
         prgAvance->hide();
     }
     Grilla->setArray(filas);
+    if (grupo_ >= 0) aplicarOrden(ordenAgrupado(filasMostradas(), grupo_));
+    // the whole code in bold, whatever the font
+    Grilla->setColumnWidth(0, std::max(Grilla->columnWidth(0), static_cast<QAbstractItemView*>(Grilla)->sizeHintForColumn(0)));
     lblReg->setText(QStringLiteral("%1 registro(s)").arg(filas.size()));
     if (!seleccionarCodigo(antes) && !filas.isEmpty()) Grilla->selectRow(0);
     llenarDetalle();
@@ -261,27 +292,37 @@ void frmNotaSalida::ordenarPor(int columna) {
     descendente_ = columna == orden_ && !descendente_;
     orden_ = columna;
     const QString antes = codigoSeleccionado();
-    // dates "dd/MM/yyyy" compare as yyyyMMdd
-    auto clave = [columna](const QStringList& r) {
-        const QString t = r.value(columna);
-        const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : t;
-    };
-    std::vector<std::pair<QStringList, QString>> filas;
-    const auto& arreglo = Grilla->arreglo()->array();
-    for (int r = 0; r < arreglo.size(); ++r) filas.push_back({arreglo[r], transacciones_.value(r)});
-    std::stable_sort(filas.begin(), filas.end(), [&](const auto& a, const auto& b) {
-        const int c = QString::compare(clave(a.first), clave(b.first), Qt::CaseInsensitive);
-        return descendente_ ? c > 0 : c < 0;
-    });
-    widgets::TextArray ordenadas;
-    transacciones_.clear();
-    for (auto& [fila, tra] : filas) {
-        ordenadas.push_back(fila);
-        transacciones_ << tra;
-    }
-    Grilla->setArray(ordenadas);
+    aplicarOrden(ordenPorColumna(filasMostradas(), columna, descendente_));
+    if (grupo_ >= 0) aplicarOrden(ordenAgrupado(filasMostradas(), grupo_));  // stable: the sort holds within a group
     seleccionarCodigo(antes);
+}
+
+void frmNotaSalida::agruparPor(int columna) {
+    grupo_ = columna;
+    if (columna >= 0) {
+        const QString antes = codigoSeleccionado();
+        aplicarOrden(ordenAgrupado(filasMostradas(), columna));
+        seleccionarCodigo(antes);
+        Grilla->resizeColumnToContents(columna);  // room for the value and its count
+    }
+    Grilla->viewport()->update();
+}
+
+std::vector<QStringList> frmNotaSalida::filasMostradas() const {
+    const auto& a = Grilla->arreglo()->array();
+    return {a.begin(), a.end()};
+}
+
+void frmNotaSalida::aplicarOrden(const std::vector<int>& orden) {
+    const auto& arreglo = Grilla->arreglo()->array();
+    widgets::TextArray filas;
+    QStringList transacciones;
+    for (int r : orden) {
+        filas.push_back(arreglo[r]);
+        transacciones << transacciones_.value(r);
+    }
+    transacciones_ = transacciones;
+    Grilla->setArray(filas);
 }
 
 void frmNotaSalida::limpiarFiltros() {
@@ -323,7 +364,7 @@ void frmNotaSalida::llenarDetalle() {
             {{"@c", cod}});
         for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
             QStringList r;
-            for (const Columna& c : kDetalle) r << celda(rs, c.campo);
+            for (const Columna& c : kDetalle) r << celda(rs, c.campo, c.escala);
             r[3] = r[10].isEmpty() ? QString() : QStringLiteral("*");
             filas.push_back(r);
         }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -38,8 +39,12 @@ public:
     void imprimir();
 
     // A click on a column title: the rows sorted by it, ascending, then
-    // descending on a second click.
+    // descending on a second click (within the groups while grouped).
     void ordenarPor(int columna);
+    // "Agrupar": equal values of a column side by side, the value and its
+    // count on each group's first row (-1: no grouping). A new search keeps it.
+    void agruparPor(int columna);
+    int columnaAgrupada() const { return grupo_; }
 
     QString codigoSeleccionado() const;
     bool seleccionarCodigo(const QString& codigo);
@@ -54,6 +59,8 @@ public:
     widgets::CodeCombo *cboAlmacen, *cboTransaccion, *cboTipoDoc;
     QRadioButton *optRegistro, *optSalida;
     widgets::DatePicker *DTDesde, *DTHasta;
+    QCheckBox* chkAgrupar;
+    QComboBox* cboAgrupar;  // "(sin agrupar)" and the shown columns, while "Agrupar" is ticked
     QGroupBox* fraAvanzada;
     QProgressBar* prgAvance;
     widgets::ArrayGrid *Grilla, *GrillaDet;
@@ -63,9 +70,13 @@ public:
 private:
     void llenarDetalle();
     void abrirEditor(int modo);
+    // Puts the rows (and their transactions) in the order given as indices.
+    void aplicarOrden(const std::vector<int>& orden);
+    std::vector<QStringList> filasMostradas() const;
     // The selected row's transaction; empty without a row.
     QString transaccionSeleccionada() const;
     QStringList transacciones_;
     int orden_ = -1;
+    int grupo_ = -1;
     bool descendente_ = false;
 };

@@ -1,4 +1,5 @@
 #include "frmNotaSalidaEdit.h"
+#include "TicketAlmacen.h"
 
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
@@ -9,6 +10,7 @@
 #include "lineas/frmBusquedaCliente.h"
 #include "lineas/frmDescLarga.h"
 #include "widgets/arraygrid.h"
+#include "widgets/balloonhint.h"
 #include "widgets/codecombo.h"
 
 #include <QDateTimeEdit>
@@ -41,6 +43,8 @@ void llenar(widgets::CodeCombo* c, const QString& sql, const char* dsc, const ch
     for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
         c->agregar(ValorTexto(rs[QString::fromLatin1(dsc)]).trimmed(), ValorTexto(rs[QString::fromLatin1(cod)]).trimmed());
 }
+
+const QString kTituloValidacion = QStringLiteral("Validación de Datos          ");
 
 void aviso(const QString& texto, const QString& titulo, MsgIcon icono = MsgIcon::Warning) {
     MostrarMensaje({texto, icono, MsgButtons::Ok, titulo});
@@ -165,7 +169,9 @@ frmNotaSalidaEdit::frmNotaSalidaEdit(QWidget* parent) : QDialog(parent) {
     lblTotal = new QLabel(QStringLiteral("TOTAL S/. 0.00"), this);
     txttipocambio = linea("txttipocambio", 12);
     txttipocambio->setText(QStringLiteral("0.00"));
+    txttipocambio->setMinimumWidth(txttipocambio->fontMetrics().horizontalAdvance(QStringLiteral("00000.00")) + 12);
     cmdGrabar = new QPushButton(QStringLiteral("&Grabar"), this);
+    cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     cmdSalir = new QPushButton(QStringLiteral("&Salir"), this);
     pie->addWidget(cmdAgregar);
     pie->addWidget(cmdQuitar);
@@ -174,6 +180,7 @@ frmNotaSalidaEdit::frmNotaSalidaEdit(QWidget* parent) : QDialog(parent) {
     pie->addWidget(txttipocambio);
     pie->addWidget(lblTotal);
     pie->addWidget(cmdGrabar);
+    pie->addWidget(cmdImprimir);
     pie->addWidget(cmdSalir);
     raiz->addLayout(pie);
 
@@ -190,7 +197,18 @@ frmNotaSalidaEdit::frmNotaSalidaEdit(QWidget* parent) : QDialog(parent) {
     connect(cmdAgregar, &QPushButton::clicked, this, [this] { agregarFila(); });
     connect(cmdQuitar, &QPushButton::clicked, this, [this] { quitarFila(); });
     connect(cmdGrabar, &QPushButton::clicked, this, [this] { Grabar(); });
+    connect(cmdImprimir, &QPushButton::clicked, this, [this] { imprimir(); });
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::reject);
+    const std::pair<QKeySequence, QPushButton*> teclas[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_G), cmdGrabar},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), cmdImprimir},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), cmdSalir},
+    };
+    for (const auto& [tecla, boton] : teclas)
+        connect(new QShortcut(tecla, this), &QShortcut::activated, boton, [boton] {
+            if (boton->isVisible() && boton->isEnabled()) boton->click();
+        });
+    TDBGrid1->viewport()->installEventFilter(this);
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
             [this] { buscarEnGrilla(std::max(0, TDBGrid1->currentIndex().row())); });
     connect(TDBGrid1, &widgets::ArrayGrid::ButtonClick, this, [this](int r, int c) {
@@ -259,6 +277,7 @@ void frmNotaSalidaEdit::Inicio(int modo, const QString& codigo) {
         TDBGrid1->setArray({});
         agregarFila();
         TDBGrid1->setEnabled(!ODCLTransaccion->codigoActual().isEmpty());
+        cmdImprimir->setEnabled(false);
     } else {
         cargar(codigo);
         for (QWidget* x : std::initializer_list<QWidget*>{ODCLResponsable, ODCLTipoItem, ODCLMoneda, ODCLAlmacen,
@@ -277,6 +296,43 @@ void frmNotaSalidaEdit::Inicio(int modo, const QString& codigo) {
     }
     cambiarTransaccion();
     Calcula_TotalSalida();
+    if (modo == 0 && ODCLTransaccion->codigoActual().isEmpty())
+        widgets::BalloonHint::mostrar(ODCLTransaccion, QStringLiteral("Kordalmen"),
+                                      QStringLiteral("Seleccione un tipo de transacción."));
+}
+
+bool frmNotaSalidaEdit::eventFilter(QObject* watched, QEvent* event) {
+    // on the release: the press has just hidden any balloon shown before
+    if (watched == TDBGrid1->viewport() && event->type() == QEvent::MouseButtonRelease && modo_ == 0 &&
+        !TDBGrid1->isEnabled())
+        widgets::BalloonHint::mostrar(TDBGrid1, QStringLiteral("Advertencia"),
+                                      QStringLiteral("Debe seleccionar un tipo de transacción."));
+    return QDialog::eventFilter(watched, event);
+}
+
+QWidget* frmNotaSalidaEdit::campo(CampoSalida c) const {
+    switch (c) {
+    case CampoSalida::TipoItem: return ODCLTipoItem;
+    case CampoSalida::Responsable: return ODCLResponsable;
+    case CampoSalida::Fecha: return txtfechatrans;
+    case CampoSalida::Almacen: return ODCLAlmacen;
+    case CampoSalida::Transaccion: return ODCLTransaccion;
+    case CampoSalida::CentroCosto: return txtCentroCosto;
+    case CampoSalida::AlmacenDestino: return ODCLAlmacen2;
+    case CampoSalida::Lineas: break;
+    }
+    return TDBGrid1;
+}
+
+QStringList frmNotaSalidaEdit::ticket() const {
+    if (modo_ == 0) return {};
+    CargarCabeceraImpresion();
+    return lineasTicket(gasCabecera, leerTicket(gcnBD, 2, txtSerie->text() + TxtNumero->text()));
+}
+
+void frmNotaSalidaEdit::imprimir() {
+    const QStringList lineas = ticket();
+    if (!lineas.isEmpty()) imprimirTicket(this, lineas);
 }
 
 void frmNotaSalidaEdit::cargar(const QString& codigo) {
@@ -434,7 +490,7 @@ void frmNotaSalidaEdit::ponerFila(int fila, const LineaSalida& l) {
     m->setCell(fila, cCantidad, l.cantidad);
     m->setCell(fila, cUM, l.unidad);
     m->setCell(fila, cPrecio, l.precio);
-    m->setCell(fila, cCosto, texto(l.precioOriginal));
+    m->setCell(fila, cCosto, QString::fromStdString(l.costo.rescaled(4).toString()));
     m->setCell(fila, cArticulo, l.articulo);
     m->setCell(fila, cUndEquiv, l.unidad);
     m->setCell(fila, cCanjeable, l.canjeable ? QStringLiteral("1") : QStringLiteral("0"));
@@ -500,6 +556,7 @@ std::vector<LineaSalida> frmNotaSalidaEdit::lineas() const {
         l.controlStock = m->cell(r, cCtrlStock) == QLatin1String("1");
         l.monedaPrecio = m->cell(r, cMoneda);
         l.precioOriginal = numeroTecleado(m->cell(r, cPrecioOrig)).value_or(Decimal());
+        l.costo = numeroTecleado(m->cell(r, cCosto)).value_or(Decimal());
         l.idCanje = m->cell(r, cIdCanje).toInt();
         out.push_back(l);
     }
@@ -534,12 +591,13 @@ void frmNotaSalidaEdit::Calcula_TotalSalida() {
 }
 
 bool frmNotaSalidaEdit::Grabar() {
+    widgets::BalloonHint::ocultarActual();
     const std::vector<LineaSalida> ls = lineas();
     const bool canje = esCanje();
     if (modo_ == 0) {
         const QString m = validarLineas(ls, canje, TxtContacto->text().trimmed().toInt());
         if (!m.isEmpty()) {
-            aviso(m, QStringLiteral("Validación de Datos          "));
+            widgets::BalloonHint::mostrar(TDBGrid1, kTituloValidacion, m);
             return false;
         }
     }
@@ -556,7 +614,7 @@ bool frmNotaSalidaEdit::Grabar() {
     h.filas = int(ls.size());
     const QStringList faltan = faltantesCabecera(h);
     if (faltan.size() == 1) {
-        aviso(mensajeFaltante(faltan[0]), QStringLiteral("Validación de Datos          "));
+        widgets::BalloonHint::mostrar(campo(campoFaltante(faltan[0])), kTituloValidacion, mensajeFaltante(faltan[0]));
         return false;
     }
     if (!faltan.isEmpty()) {
@@ -564,11 +622,12 @@ bool frmNotaSalidaEdit::Grabar() {
         return false;
     }
     if (fechaEnPeriodoCerrado(gcnBD, txtfechatrans->dateTime())) {
-        aviso(QStringLiteral("La fecha de salida ingresada corresponde a un periodo cerrado"), QStringLiteral("Advertencia"));
+        widgets::BalloonHint::mostrar(txtfechatrans, kTituloValidacion,
+                                      QStringLiteral("La fecha de salida ingresada corresponde a un periodo cerrado"));
         return false;
     }
     if (canje && modo_ == 0 && !cliente_) {
-        aviso(QStringLiteral("Seleccione un Cliente"), QStringLiteral("Advertencia"));
+        widgets::BalloonHint::mostrar(txttarjeta, kTituloValidacion, QStringLiteral("Seleccione un Cliente"));
         return false;
     }
     CabeceraMovimiento c;

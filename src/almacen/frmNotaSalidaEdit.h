@@ -34,7 +34,14 @@ public:
     // 0 new, 1 modify, 3 view; codigo: the issue to load (modes 1 and 3).
     void Inicio(int modo, const QString& codigo = {});
     // "Grabar": validates and saves; true when saved (the window then closes).
+    // A failing check shows a balloon at its field (several: the
+    // "Consistencia" box).
     bool Grabar();
+    // "Imprimir": the saved issue's ticket in a print preview (modify and
+    // view; a new issue has nothing saved to print yet).
+    void imprimir();
+    // The ticket's lines of the issue as saved; empty for a new one.
+    QStringList ticket() const;
     // The transaction chosen (code).
     void cambiarTransaccion();
     // Looks the card typed up (Enter in the card box).
@@ -67,10 +74,16 @@ public:
     QGroupBox* frmcliente;
     QLabel *lblTotal, *lblAlmacen2;
     widgets::ArrayGrid* TDBGrid1;
-    QPushButton *cmdGrabar, *cmdSalir, *cmdBuscarCliente, *cmdAgregar, *cmdQuitar;
+    QPushButton *cmdGrabar, *cmdImprimir, *cmdSalir, *cmdBuscarCliente, *cmdAgregar, *cmdQuitar;
+
+protected:
+    // A click on the line grid while it is disabled, creating: the balloon
+    // that asks for the transaction first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void llenarCombos();
+    QWidget* campo(almacen::CampoSalida c) const;
     void cargar(const QString& codigo);
     void buscarEnGrilla(int fila);
     void ponerFila(int fila, const almacen::LineaSalida& l);

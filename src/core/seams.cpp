@@ -7,6 +7,7 @@
 namespace {
 seams::MessageHandler g_message;
 seams::ModalHandler g_modal;
+seams::HintHandler g_hint;
 
 QMessageBox::StandardButton toButton(MsgAnswer a) {
     switch (a) {
@@ -61,4 +62,8 @@ int MostrarModal(QDialog* dialog) {
 namespace seams {
 void setMessageHandler(MessageHandler h) { g_message = std::move(h); }
 void setModalHandler(ModalHandler h) { g_modal = std::move(h); }
+void setHintHandler(HintHandler h) { g_hint = std::move(h); }
+void notifyHint(const HintRequest& request) {
+    if (g_hint) g_hint(request);
+}
 }  // namespace seams

@@ -31,10 +31,22 @@ bool MsgPregunta(const QString& text, const QString& title = {}, MsgAnswer defau
 // Shows a dialog modally and returns its result (QDialog::Accepted/Rejected).
 int MostrarModal(QDialog* dialog);
 
+// A validation message shown at the field it is about (the balloon hint of
+// the widgets layer tells every one it shows through notifyHint).
+struct HintRequest {
+    QWidget* control = nullptr;
+    QString title;
+    QString text;
+};
+
 namespace seams {
 using MessageHandler = std::function<MsgAnswer(const MsgRequest&)>;
 using ModalHandler = std::function<int(QDialog*)>;
 // Replace the production behaviour; an empty handler restores it.
 void setMessageHandler(MessageHandler h);
 void setModalHandler(ModalHandler h);
+// Hints are shown by the balloon itself; a handler (tests) only hears of them.
+using HintHandler = std::function<void(const HintRequest&)>;
+void setHintHandler(HintHandler h);
+void notifyHint(const HintRequest& request);
 }  // namespace seams

@@ -10,7 +10,9 @@
 //   goes from the fixed-assets warehouse to the kitchen in March and back in
 //   September; one transfer of December stays pending;
 // * Saturdays: issues of the kitchen, bar, market and pastry ("06" entered by
-//   hand, FlagDirecto 1); mid-month a waste issue ("11") of the kitchen;
+//   hand, FlagDirecto 1); mid-month a waste issue ("11") of the kitchen; a
+//   hand-entered issue's line costs (and is priced at) the warehouse's average
+//   cost of the moment, as the issue editor writes it;
 // * one transformation in the kitchen ("03" receipt with its "07" issue);
 // * the last day of each month: the kitchen's physical count, entered as
 //   inventory adjustments (issue "14" for what is missing, receipt "08" for
@@ -275,7 +277,7 @@ private:
             for (const Tarjeta& t : tarjetas(almacen)) {
                 if (t.stock.sign() <= 0 || !rng_.chance(45) || d.lineas.size() == 12) continue;
                 const Decimal cantidad = piso(Decimal::multiply(t.stock, Decimal::fromDouble(rng_.amount(0.1, 0.3, 2), 2), 4));
-                if (cantidad.sign() > 0) d.lineas.push_back(lineaStock(t, cantidad, Decimal::fromRaw(0, 4)));
+                if (cantidad.sign() > 0) d.lineas.push_back(lineaStock(t, cantidad, t.costo));
             }
             if (!d.lineas.empty()) grabar(d);
         }
@@ -285,7 +287,7 @@ private:
         Documento d = documento(2, "11", "02", fechaDia(dia, 22), "Merma de cocina");
         for (const Tarjeta& t : tarjetas("02")) {
             if (t.stock < entero(34) || !rng_.chance(15) || d.lineas.size() == 3) continue;
-            d.lineas.push_back(lineaStock(t, piso(Decimal::multiply(t.stock, Decimal::fromRaw(3, 2), 4)), Decimal::fromRaw(0, 4)));
+            d.lineas.push_back(lineaStock(t, piso(Decimal::multiply(t.stock, Decimal::fromRaw(3, 2), 4)), t.costo));
         }
         if (!d.lineas.empty()) grabar(d);
     }
@@ -326,7 +328,7 @@ private:
             const int suerte = rng_.between(1, 10);
             if (suerte <= 7) {
                 const Decimal falta = piso(Decimal::multiply(t.stock, Decimal::fromDouble(rng_.amount(0.0, 0.04, 3), 3), 4));
-                if (falta.sign() > 0) faltante.lineas.push_back(lineaStock(t, falta, Decimal::fromRaw(0, 4)));
+                if (falta.sign() > 0) faltante.lineas.push_back(lineaStock(t, falta, t.costo));
             } else if (suerte == 8) {
                 sobrante.lineas.push_back(lineaStock(t, entero(rng_.between(1, 3)), t.costo));
             }

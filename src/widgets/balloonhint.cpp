@@ -1,5 +1,7 @@
 #include "balloonhint.h"
 
+#include "core/seams.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -47,6 +49,7 @@ BalloonHint* BalloonHint::mostrar(QWidget* control, const QString& titulo, const
     b->raise();
     if (tiempoMs > 0) b->timer_->start(tiempoMs);
     else b->timer_->stop();
+    seams::notifyHint({control, titulo, texto});
     return b;
 }
 
@@ -63,6 +66,14 @@ QString BalloonHint::titulo() const { return title_->text(); }
 QString BalloonHint::texto() const { return text_->text(); }
 
 bool BalloonHint::eventFilter(QObject* watched, QEvent* event) {
+    // typing in the control it points at: the field is being mended
+    if (isVisible() && event->type() == QEvent::KeyPress && control_) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (w == control_ || control_->isAncestorOf(w))) {
+            timer_->stop();
+            hide();
+        }
+    }
     if (isVisible() && (event->type() == QEvent::MouseButtonPress ||
                         event->type() == QEvent::NonClientAreaMouseButtonPress)) {
         auto* w = qobject_cast<QWidget*>(watched);

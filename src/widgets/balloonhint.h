@@ -1,9 +1,10 @@
 #pragma once
 // Balloon hint: a small window with a bold title and a text, shown next to a
 // control (the larger editors point at the field that fails validation).
-// It hides on a mouse click anywhere or when its own time-out runs out.
-// No window shows one yet: the article, goods receipt and goods issue
-// editors will, from their validation.
+// It hides on a mouse click anywhere, on a key typed in its control (the
+// field is being mended) or when its own time-out runs out. The editors show
+// their validation with it; each one shown is told to the hint seam of
+// core/seams.h, so a headless test checks its text and the field it points at.
 #include <QFrame>
 #include <QPointer>
 

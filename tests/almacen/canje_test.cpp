@@ -3,6 +3,7 @@
 // both as they were, two stations spending the same points, and the delete
 // that gives points and stock back.
 #include "almacen/CanjePuntos.h"
+#include "almacen/OperacionesSalida.h"
 
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
@@ -18,6 +19,7 @@ using almacen::CanjeRechazado;
 using almacen::DatosCanje;
 using almacen::LineaCanje;
 using almacen::PasoCanje;
+using almacen::PasoDevolucion;
 
 // What a redemption touches, in both databases.
 struct Foto {
@@ -141,7 +143,7 @@ TEST_F(Canje, RedemptionIsWrittenInBothDatabasesAndItsDeleteGivesEverythingBack)
     EXPECT_EQ(leer(gcnBD, "SELECT iIdCanje FROM MovAlmacenD WHERE nTipMov = 2 AND cCodMovAl = @c", {{"@c", codigo}}).toInt(),
               d.lineas[0].idCanje);
 
-    almacen::devolverCanje(gcnCliente, cliente, local, {{d.lineas[0].idCanje, 2 * puntos}},
+    almacen::devolverCanje(gcnCliente, gcnBD, cliente, local, {{d.lineas[0].idCanje, 2 * puntos}},
                            [&] { borrarSalida(codigo); });
     const Foto final_ = foto();
     EXPECT_EQ(final_.saldo, antes.saldo);
@@ -179,6 +181,53 @@ INSTANTIATE_TEST_SUITE_P(Pasos, CanjeFalla,
                          ::testing::Values(PasoCanje::Saldo, PasoCanje::Tarjeta, PasoCanje::Premio,
                                            PasoCanje::RegistroCanje, PasoCanje::Documento, PasoCanje::Confirmar));
 
+// Deleting a redemption from the list with a failure at each step, the card
+// database's commit after the issue's delete and the main database's commit
+// after the card's among them, leaves both databases as they were: the issue,
+// its stock effect, the redemption rows and the balance.
+class DevolucionFalla : public Canje, public ::testing::WithParamInterface<PasoDevolucion> {
+protected:
+    QStringList filaCanje(int id) {
+        db::Recordset r = gcnCliente.Execute(
+            "SELECT nTarjNumb, nPuntCant, cPremCode, nPremCant, sUserDesc, dCanjDate FROM Canje_Punto "
+            "WHERE cClieCode = @c AND IdLocal = @l AND cCanjCode = @k",
+            {{"@c", cliente}, {"@l", local}, {"@k", id}});
+        QStringList out;
+        for (; !r.Eof(); r.MoveNext())
+            for (int k = 0; k < r.FieldCount(); ++k) out << r.Fields(k).text().trimmed();
+        return out;
+    }
+};
+
+TEST_P(DevolucionFalla, LeavesBothDatabasesAsTheyWere) {
+    DatosCanje d = datos(2);
+    const QString codigo = CanjePuntos(gcnCliente).ejecutar(d, guardar(), borrar());
+    const Foto antes = foto();
+    const QStringList fila = filaCanje(d.lineas[0].idCanje);
+    ASSERT_EQ(fila.size(), 6);
+    const PasoDevolucion falla = GetParam();
+    EXPECT_THROW(almacen::eliminarNotaSalida(gcnBD, &gcnCliente, codigo,
+                                             [falla](PasoDevolucion p) {
+                                                 if (p == falla) throw db::Error(50000, "falla inyectada");
+                                             }),
+                 db::Error);
+    EXPECT_EQ(foto(), antes);
+    EXPECT_EQ(filaCanje(d.lineas[0].idCanje), fila);
+    EXPECT_FALSE(gcnCliente.inTransaction());
+    EXPECT_FALSE(gcnBD.inTransaction());
+
+    almacen::eliminarNotaSalida(gcnBD, &gcnCliente, codigo);  // without the failure it goes through
+    const Foto despues = foto();
+    EXPECT_EQ(despues.saldo, antes.saldo + 2 * puntos);
+    EXPECT_EQ(despues.canjes, antes.canjes - 1);
+    EXPECT_EQ(despues.salidas, antes.salidas - 1);
+    EXPECT_EQ(despues.stock, antes.stock + engine::Decimal::fromInt(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pasos, DevolucionFalla,
+                         ::testing::Values(PasoDevolucion::Canjes, PasoDevolucion::Saldo, PasoDevolucion::Documento,
+                                           PasoDevolucion::ConfirmarTarjetas, PasoDevolucion::ConfirmarDocumento));
+
 // Two stations read the same balance; the second one's redemption no longer
 // fits and is refused with nothing written: points are never spent twice
 // nor go below zero.
@@ -205,7 +254,7 @@ TEST_F(Canje, TwoStationsCannotSpendTheSamePoints) {
     EXPECT_GE(foto().saldo, 0);
     clsDBAdmin::CerrarBD(otra);
 
-    almacen::devolverCanje(gcnCliente, cliente, local, {{primera.lineas[0].idCanje, unidades * puntos}},
+    almacen::devolverCanje(gcnCliente, gcnBD, cliente, local, {{primera.lineas[0].idCanje, unidades * puntos}},
                            [&] { borrarSalida(codigo); });
     EXPECT_EQ(foto().saldo, saldo);
 }

@@ -118,12 +118,20 @@ TEST(ReglasSalida, HeaderConsistency) {
     c.almacenDestino = "01";
     ASSERT_EQ(almacen::faltantesCabecera(c), QStringList{"* Almacen destino. "});
     EXPECT_EQ(almacen::mensajeFaltante("* Almacen destino. "), "Almacén destino no puede ser igual a Almacén origen.");
+    EXPECT_EQ(almacen::campoFaltante("* Almacen destino. "), almacen::CampoSalida::AlmacenDestino);
     c.almacenDestino = "02";
     EXPECT_TRUE(almacen::faltantesCabecera(c).isEmpty());
     const almacen::CabeceraSalida vacia{"", "", "", "", "", false, false, 0};
     EXPECT_EQ(almacen::faltantesCabecera(vacia),
               (QStringList{"* Tipo de Item. ", "* Responsable ", "* Fecha válida ", "* Almacén. ", "* Tipo de ingreso ",
                            "* Centro de Responsabilidad. ", "* Items a dar salida. "}));
+    // each failure alone points its balloon at its own field
+    const almacen::CampoSalida campos[] = {almacen::CampoSalida::TipoItem,    almacen::CampoSalida::Responsable,
+                                           almacen::CampoSalida::Fecha,       almacen::CampoSalida::Almacen,
+                                           almacen::CampoSalida::Transaccion, almacen::CampoSalida::CentroCosto,
+                                           almacen::CampoSalida::Lineas};
+    const QStringList todas = almacen::faltantesCabecera(vacia);
+    for (int i = 0; i < todas.size(); ++i) EXPECT_EQ(almacen::campoFaltante(todas[i]), campos[i]) << i;
 }
 
 // An issue in dollars of an article priced 35 soles at a rate of 3.5 shows 10.
@@ -173,6 +181,35 @@ TEST(ReglasSalida, SearchTexts) {
     EXPECT_FALSE(almacen::sqlBuscarSalidas(f).contains("vContProv"));
     f.responsable = "O'BRIEN";
     EXPECT_TRUE(almacen::sqlBuscarSalidas(f).contains("like'%O''BRIEN%'"));
+}
+
+// "Agrupar" and a column title's click: rows given as (code, date, transaction).
+struct CasoOrden {
+    int columna;
+    bool agrupar;
+    std::vector<int> orden;
+};
+
+TEST(ReglasSalida, ListOrderAndGrouping) {
+    const std::vector<QStringList> filas = {
+        {"026-0000004", "02/11/2026", "Consumo"},   {"026-0000001", "15/10/2026", "Merma"},
+        {"026-0000003", "02/11/2026", "consumo"},   {"026-0000002", "01/12/2025", "Consumo "},
+        {"026-0000005", "", "Transferencia"},
+    };
+    const CasoOrden casos[] = {
+        // dates compare as dates (2025 before 2026), an empty one first
+        {1, false, {4, 3, 1, 0, 2}},
+        // a transaction's rows side by side in their own order; "consumo" is a group of its own
+        {2, true, {0, 3, 2, 1, 4}},
+        {0, true, {1, 3, 2, 0, 4}},
+        {-1, true, {0, 1, 2, 3, 4}},
+    };
+    for (const CasoOrden& c : casos) {
+        SCOPED_TRACE(c.columna);
+        EXPECT_EQ(c.agrupar ? almacen::ordenAgrupado(filas, c.columna) : almacen::ordenPorColumna(filas, c.columna),
+                  c.orden);
+    }
+    EXPECT_EQ(almacen::ordenPorColumna(filas, 1, true), (std::vector<int>{0, 2, 1, 3, 4}));
 }
 
 }  // namespace

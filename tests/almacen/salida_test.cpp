@@ -53,6 +53,7 @@ protected:
         l.unidad = a.Fields(2).text().trimmed();
         l.puntosUnidad = int(a.Fields(3).Value().toDecimal().truncated());
         l.precioOriginal = a.Fields(4).Value().toDecimal();
+        l.costo = l.precioOriginal;
         l.precio = QString::fromStdString(l.precioOriginal.rescaled(2).toString());
         l.cantidad = QLatin1String(cantidad);
         l.monedaPrecio = QStringLiteral("N");

@@ -5,13 +5,22 @@
 #include "almacen/frmNotaSalida.h"
 #include "almacen/frmNotaSalidaEdit.h"
 #include "lineas/frmDescLarga.h"
+#include "compras/PresentacionCompras.h"
+#include "widgets/datepicker.h"
 
 #include "salidas_fixture.h"
 #include "core/numeracion.h"
 #include "support/seam_recorder.h"
 #include "widgets/arraygrid.h"
+#include "widgets/balloonhint.h"
 #include "widgets/codecombo.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QMouseEvent>
+#include <QSet>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,12 +42,13 @@ protected:
 TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     // a redeemable article without a rule, with stock, and an active card of one local with points for two
     db::Recordset a = gcnBD.Execute(
-        "SELECT TOP 1 a.cCodCatal, aa.cCodAlmac, a.nPtosxItem FROM Articulo a INNER JOIN ArticuloAlmacen aa ON "
+        "SELECT TOP 1 a.cCodCatal, aa.cCodAlmac, a.nPtosxItem, aa.nCostoArt FROM Articulo a INNER JOIN ArticuloAlmacen aa ON "
         "aa.cCodArtic = a.cCodArtic WHERE a.bSwCnjb = 1 AND a.bSwCtrlStck = 1 AND aa.nStockAl >= 5 AND "
         "a.i_cod_sp_validacion IS NULL ORDER BY a.cCodArtic");
     ASSERT_FALSE(a.Eof());
     const QString catalogo = a.Fields(0).text().trimmed(), almacen = a.Fields(1).text().trimmed();
     const int puntos = int(a.Fields(2).toInt());
+    const engine::Decimal costo = a.Fields(3).Value().toDecimal();
 
     frmNotaSalidaEdit w;
     w.Inicio(0);
@@ -76,9 +86,13 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     ASSERT_TRUE(w.Busca_Articulo(0, catalogo));
     auto* m = w.TDBGrid1->arreglo();
     m->setCell(0, frmNotaSalidaEdit::cCantidad, "dos");
-    rec.answer(MsgAnswer::Ok);
-    EXPECT_FALSE(w.Grabar());
-    EXPECT_EQ(rec.texts().last(), "Debe ingresar cantidad válida.");
+    const size_t cajas = rec.shown.size();
+    EXPECT_FALSE(w.Grabar());  // a balloon at the lines, no box
+    EXPECT_EQ(rec.shown.size(), cajas);
+    ASSERT_FALSE(rec.hints.empty());
+    EXPECT_EQ(rec.hints.back().text, "Debe ingresar cantidad válida.");
+    EXPECT_EQ(rec.hints.back().control, w.TDBGrid1);
+    EXPECT_TRUE(widgets::BalloonHint::actual()->isVisible());
     EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
 
     m->setCell(0, frmNotaSalidaEdit::cCantidad, "2");
@@ -95,6 +109,10 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     ASSERT_TRUE(w.Grabar()) << rec.texts().join('|').toStdString();
     const QString codigo = w.codigoGuardado();
     EXPECT_EQ(saldoActual(), saldo - 2 * puntos);
+    // the line's cost is the average cost the article leaves its warehouse at
+    EXPECT_EQ(leer(gcnBD, "SELECT nCostoArt FROM MovAlmacenD WHERE nTipMov = 2 AND cCodMovAl = @c", {{"@c", codigo}})
+                  .toDecimal(),
+              costo);
     EXPECT_EQ(leer(gcnBD, "SELECT vDscLarga FROM MovAlmacenD WHERE nTipMov = 2 AND cCodMovAl = @c", {{"@c", codigo}})
                   .toString().trimmed(),
               "ENTREGAR HELADA");
@@ -154,6 +172,104 @@ TEST_F(VentanasSalida, ARedemptionIsMadeOpenedReadOnlyAndDeletedBack) {
     EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas + 1);
 }
 
+// A new issue asks for its transaction with a balloon at the combo, and again
+// at the lines when they are clicked before one is chosen; it has no ticket yet.
+TEST_F(VentanasSalida, ANewIssueAsksForItsTransactionAtTheField) {
+    frmNotaSalidaEdit w;
+    w.Inicio(0);
+    ASSERT_TRUE(w.ODCLTransaccion->codigoActual().isEmpty());  // the demo has several issue transactions
+    ASSERT_EQ(rec.hints.size(), 1u);
+    EXPECT_EQ(rec.hints[0].title, "Kordalmen");
+    EXPECT_EQ(rec.hints[0].text, "Seleccione un tipo de transacción.");
+    EXPECT_EQ(rec.hints[0].control, w.ODCLTransaccion);
+    widgets::BalloonHint* b = widgets::BalloonHint::actual();
+    EXPECT_FALSE(w.TDBGrid1->isEnabled());
+    QMouseEvent pulsa(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent suelta(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(w.TDBGrid1->viewport(), &pulsa);
+    QApplication::sendEvent(w.TDBGrid1->viewport(), &suelta);
+    ASSERT_EQ(rec.hints.size(), 2u);
+    EXPECT_EQ(rec.hints[1].title, "Advertencia");
+    EXPECT_EQ(rec.hints[1].text, "Debe seleccionar un tipo de transacción.");
+    EXPECT_EQ(rec.hints[1].control, w.TDBGrid1);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(w.cmdImprimir->isEnabled());
+    EXPECT_TRUE(w.ticket().isEmpty());
+    widgets::BalloonHint::ocultarActual();
+}
+
+// "Imprimir" in the editor of a saved transfer: the preview of its ticket,
+// which names the destination warehouse.
+TEST_F(VentanasSalida, ATransferIssuePrintsItsTicketFromTheEditor) {
+    db::Recordset t = gcnBD.Execute(
+        "SELECT TOP 1 m.cCodMovAl, a.vDscAlmac FROM MovAlmacen m INNER JOIN Almacen a ON a.cCodAlmac = m.cCodAlmac2 "
+        "WHERE m.nTipMov = 2 AND m.cIdTipTra = '09' ORDER BY m.cCodMovAl DESC");
+    ASSERT_FALSE(t.Eof());
+    const QString codigo = t.Fields(0).text().trimmed(), destino = t.Fields(1).text().trimmed();
+    frmNotaSalidaEdit w;
+    w.Inicio(3, codigo);
+    EXPECT_FALSE(w.cmdImprimir->isHidden());
+    EXPECT_TRUE(w.cmdImprimir->isEnabled());
+    const QStringList lineas = w.ticket();
+    EXPECT_TRUE(lineas.contains("ALM DEST  : " + destino)) << lineas.join('\n').toStdString();
+    EXPECT_TRUE(lineas.contains("NRO MOV   : " + codigo)) << lineas.join('\n').toStdString();
+    QString vista;
+    rec.onModal([&](QDialog* d) {
+        vista = d->windowTitle();
+        return int(QDialog::Rejected);
+    });
+    w.cmdImprimir->click();
+    EXPECT_TRUE(vista.startsWith(QStringLiteral("Ticket de almacén"))) << vista.toStdString();
+}
+
+// The warehouse combo is not cut off; "Agrupar" shows the column choice; grouping by the transaction puts each
+// transaction's issues side by side, a new search keeps it, unticking ends it.
+TEST_F(VentanasSalida, AgruparGroupsTheIssuesByThePickedColumn) {
+    frmNotaSalida lista;
+    lista.show();  // at its first size the warehouse combo shows its longest name whole
+    QApplication::processEvents();
+    int ancho = 0;
+    for (int i = 0; i < lista.cboAlmacen->count(); ++i)
+        ancho = std::max(ancho, lista.cboAlmacen->fontMetrics().horizontalAdvance(lista.cboAlmacen->itemText(i)));
+    EXPECT_GT(lista.cboAlmacen->width(), ancho);
+    lista.DTDesde->setFecha(QDate(2026, 1, 1));
+    lista.DTHasta->setFecha(QDate(2026, 12, 31));
+    lista.Recupera_Datos();
+    auto* m = lista.Grilla->arreglo();
+    ASSERT_GT(m->rowCount(), 2);
+    EXPECT_FALSE(lista.cboAgrupar->isVisibleTo(&lista));
+    lista.chkAgrupar->setChecked(true);
+    EXPECT_TRUE(lista.cboAgrupar->isVisibleTo(&lista));
+    const int indice = lista.cboAgrupar->findText(QStringLiteral("Transacción"));
+    ASSERT_GT(indice, 0);
+    lista.cboAgrupar->setCurrentIndex(indice);
+    const int col = lista.columnaAgrupada();
+    ASSERT_EQ(col, 2);
+    auto corridas = [&] {
+        QSet<QString> vistos;
+        int grupos = 0, filas = 0;
+        for (int f = 0; f < m->rowCount(); ++f) {
+            vistos << m->cell(f, col).trimmed();
+            const compras::Grupo g = compras::grupoDeFila(*m, f, col);
+            if (g.abre) ++grupos, filas += g.filas;
+        }
+        EXPECT_EQ(filas, m->rowCount());
+        return std::pair{grupos, int(vistos.size())};
+    };
+    auto [grupos, valores] = corridas();
+    ASSERT_GT(valores, 1);
+    EXPECT_EQ(grupos, valores);  // each transaction in one run
+    lista.Recupera_Datos();
+    std::tie(grupos, valores) = corridas();
+    EXPECT_EQ(grupos, valores);
+    lista.ordenarPor(0);  // a sort keeps the groups together
+    std::tie(grupos, valores) = corridas();
+    EXPECT_EQ(grupos, valores);
+    lista.chkAgrupar->setChecked(false);
+    EXPECT_EQ(lista.columnaAgrupada(), -1);
+    EXPECT_FALSE(lista.cboAgrupar->isVisibleTo(&lista));
+}
+
 }  // namespace
 
 namespace {
@@ -193,9 +309,12 @@ TEST_F(SalidaPeriodoCerrado, BadHeadersAreRefusedWithNothingWritten) {
         ASSERT_TRUE(w.Busca_Articulo(0, catalogo));
         w.TDBGrid1->arreglo()->setCell(0, frmNotaSalidaEdit::cCantidad, "1");
         w.TDBGrid1->arreglo()->setCell(0, frmNotaSalidaEdit::cPrecio, "2.50");
-        rec.answer(MsgAnswer::Ok);
-        EXPECT_FALSE(w.Grabar());
-        EXPECT_EQ(rec.texts().last(), QString::fromUtf8(c.mensaje));
+        rec.hints.clear();
+        EXPECT_FALSE(w.Grabar());  // strict seams: no box, the balloon at the failing field
+        ASSERT_EQ(rec.hints.size(), 1u);
+        EXPECT_EQ(rec.hints[0].text, QString::fromUtf8(c.mensaje));
+        EXPECT_EQ(rec.hints[0].control, c.cerrado ? static_cast<QWidget*>(w.txtfechatrans)
+                                                  : static_cast<QWidget*>(w.ODCLAlmacen2));
         EXPECT_EQ(leer(gcnBD, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2").toInt(), salidas);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Test side of the message-box and modal seams: records every box, answers
-// from a script, and fails the test on a box nobody expected.
+// Test side of the message-box, modal and hint seams: records every box and
+// balloon hint, answers from a script, and fails the test on a box nobody
+// expected.
 #include "core/seams.h"
 
 #include <QDialog>
@@ -22,6 +23,7 @@ public:
             answers.pop_front();
             return a;
         });
+        seams::setHintHandler([this](const HintRequest& h) { hints.push_back(h); });
         seams::setModalHandler([this](QDialog* d) {
             modals.push_back(d->objectName());
             if (modalScript.empty()) return int(QDialog::Rejected);
@@ -33,6 +35,7 @@ public:
     ~SeamRecorder() {
         seams::setMessageHandler({});
         seams::setModalHandler({});
+        seams::setHintHandler({});
     }
     // Expect a box and answer it (Ok for plain boxes).
     SeamRecorder& answer(MsgAnswer a) { answers.push_back(a); return *this; }
@@ -46,6 +49,7 @@ public:
 
     bool strict = true;
     std::vector<MsgRequest> shown;
+    std::vector<HintRequest> hints;  // balloon hints, in the order shown
     std::vector<QString> modals;
     std::deque<MsgAnswer> answers;
     std::deque<std::function<int(QDialog*)>> modalScript;

@@ -1,4 +1,5 @@
 // Each shared widget on its own behaviour, headless.
+#include "core/seams.h"
 #include "db/value.h"
 #include "widgets/arraygrid.h"
 #include "widgets/balloonhint.h"
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -383,4 +385,27 @@ TEST(BalloonHint, ShowsNextToControlAndHidesOnClickOrTimeout) {
     t.start();
     while (b->isVisible() && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_FALSE(b->isVisible());
+}
+
+// The hint seam hears the balloon shown; typing in another field keeps the
+// balloon; typing in its own field (the one being mended) hides it.
+TEST(BalloonHint, HidesWhenItsFieldIsEdited) {
+    QWidget host;
+    auto* edit = new QLineEdit(&host);
+    auto* other = new QLineEdit(&host);
+    host.show();
+    std::vector<HintRequest> oidos;  // what the hint seam heard
+    seams::setHintHandler([&](const HintRequest& h) { oidos.push_back(h); });
+    BalloonHint* b = BalloonHint::mostrar(edit, "Validación", "Debe ingresar cantidad válida.", 60000);
+    seams::setHintHandler({});
+    ASSERT_EQ(oidos.size(), 1u);
+    EXPECT_EQ(oidos[0].control, edit);
+    EXPECT_EQ(oidos[0].title, "Validación");
+    EXPECT_EQ(oidos[0].text, "Debe ingresar cantidad válida.");
+    QKeyEvent tecla(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(other, &tecla);
+    EXPECT_TRUE(b->isVisible());
+    QApplication::sendEvent(edit, &tecla);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(b->temporizador()->isActive());
 }
