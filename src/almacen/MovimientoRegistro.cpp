@@ -353,11 +353,10 @@ void generarSalidaTransformacion(db::Connection& cn, int modo, const CabeceraMov
     CabeceraMovimiento s = ingreso;
     s.tipMov = 2;
     s.docRef = ingreso.codigo.trimmed();
+    QString existente;
     if (modo != 0) {
-        if (contar(cn, "SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07' AND cDocRefer = @cod",
-                   {{"@cod", s.docRef}}) > 0)
-            ejecutar(cn, llamadaCabecera(Variante::Transformacion, modo, s));
-        return;
+        db::Recordset g = cn.Execute(QString::fromLatin1(kSqlSalidaGenerada), {{"@cod", s.docRef}});
+        if (g.isOpen() && !g.Eof()) existente = g.Fields(0).text().trimmed();
     }
     std::vector<LineaMovimiento> ls;
     db::Recordset rs = cn.Execute(QString::fromLatin1(kSqlComponentes),
@@ -373,9 +372,20 @@ void generarSalidaTransformacion(db::Connection& cn, int modo, const CabeceraMov
         l.precio = rs.Fields(3).Value().toDecimal();
         ls.push_back(l);
     }
-    if (ls.empty()) return;
-    s.codigo = siguienteSalida();
-    ejecutar(cn, llamadaCabecera(Variante::Transformacion, 0, s));
+    if (!existente.isEmpty()) {
+        // a modified receipt: its issue takes the components of the lines as they are now
+        if (ls.empty()) {
+            eliminarUno(cn, 2, existente);
+            return;
+        }
+        s.codigo = existente;
+        ejecutar(cn, llamadaCabecera(Variante::Transformacion, modo, s));
+        ejecutar(cn, llamadaRemocion(2, existente));
+    } else {
+        if (ls.empty()) return;
+        s.codigo = siguienteSalida();
+        ejecutar(cn, llamadaCabecera(Variante::Transformacion, 0, s));
+    }
     for (const LineaMovimiento& l : ls) ejecutar(cn, llamadaLinea(Variante::Transformacion, 0, s, l));
 }
 

@@ -119,8 +119,11 @@ struct EnlacesIngreso {
 // warehouse: one line per component of each received assembled article,
 // in the composition's unit (else the component's stock unit), its quantity
 // the composition's quantity per unit times the stock units received, valued at the component's average cost there. A new
-// receipt whose articles have no composition generates no issue; a modified
-// one sends the header of its issue again (action 1, empty code). Runs on
+// receipt whose articles have no composition generates no issue. A modified
+// receipt sends the header of its issue again (action 1, empty code), clears
+// the issue's lines and sends the components of its lines as they are now
+// (the components' stock and cards follow); with no component left the issue
+// is deleted, and with none before one is generated as for a new receipt. Runs on
 // the caller's transaction.
 void generarSalidaTransformacion(db::Connection& cn, int modo, const CabeceraMovimiento& ingreso,
                                  const std::function<QString()>& siguienteSalida, const Ejecutor& ejecutar);

@@ -102,10 +102,58 @@ std::unique_ptr<Prepared> ProcContextImpl::prepare(std::string_view sql,
 std::string ProcContextImpl::sessionUser() const { return session_.user(); }
 void ProcContextImpl::setSessionUser(std::string personalId) { session_.setUser(std::move(personalId)); }
 void ProcContextImpl::progress(int64_t done, int64_t total) { session_.reportProgress(done, total); }
+std::shared_ptr<void> ProcContextImpl::deferred(std::string_view procedure,
+                                                const std::function<std::shared_ptr<void>()>& make) {
+    return session_.deferred(procedure, make);
+}
+std::shared_ptr<void> ProcContextImpl::takeDeferred(std::string_view procedure) {
+    return session_.takeDeferred(procedure);
+}
+
+std::shared_ptr<void> SessionImpl::deferred(std::string_view procedure,
+                                            const std::function<std::shared_ptr<void>()>& make) {
+    // only for a procedure the caller runs itself: one run by another procedure may be read after
+    if (trancount_ == 0 || procDepth_ != 1) return nullptr;
+    for (auto& [name, state] : deferred_)
+        if (name == procedure) return state;
+    deferred_.emplace_back(std::string(procedure), make());
+    return deferred_.back().second;
+}
+
+std::shared_ptr<void> SessionImpl::takeDeferred(std::string_view procedure) {
+    for (auto it = deferred_.begin(); it != deferred_.end(); ++it)
+        if (it->first == procedure) {
+            std::shared_ptr<void> state = std::move(it->second);
+            deferred_.erase(it);
+            return state;
+        }
+    return nullptr;
+}
+
+void SessionImpl::runDeferred() {
+    if (deferred_.empty() || procDepth_ > 0) return;
+    std::vector<std::pair<std::string, std::shared_ptr<void>>> pending = deferred_;
+    try {
+        while (!deferred_.empty()) {
+            const std::string name = deferred_.front().first;
+            callProcedure(name, {});
+            // a procedure that left its state untaken is not called again
+            std::erase_if(deferred_, [&](const auto& d) { return d.first == name; });
+            std::erase_if(pending, [&](const auto& d) { return d.first == name; });
+        }
+    } catch (...) {
+        deferred_ = std::move(pending);   // the failed work waits as it was
+        throw;
+    }
+}
 
 BatchResult SessionImpl::call(std::string_view procedure, const std::vector<Value>& args) {
     std::vector<std::optional<Value>> a(args.begin(), args.end());
     if (depth_ == 0) refreshFunctions();
+    if (procDepth_ == 0 && !deferred_.empty()) {
+        const ProcEntry* p = findProcedure(st_->options.database, procedure);
+        if (!p || !p->def.withDeferred) runDeferred();
+    }
     ++depth_;
     try {
         BatchResult r = callProcedure(procedure, a);

@@ -57,7 +57,7 @@ const ProcEntry* findProcedure(Database database, std::string_view name) {
 }
 
 void registerProcedures(Database database, std::span<const ProcRow> rows) {
-    for (const ProcRow& r : rows) registerProcedure(database, {r.name, r.params, r.body});
+    for (const ProcRow& r : rows) registerProcedure(database, {r.name, r.params, r.body, r.withDeferred});
 }
 
 void registerServerFunction(Database database, std::string name, SqlType result, int nargs, ServerFunction fn) {

@@ -54,6 +54,17 @@ public:
     virtual void setSessionUser(std::string personalId) = 0;
     // Tells the caller how far a long procedure has gone (done of total).
     virtual void progress(int64_t done, int64_t total) = 0;
+    // Work a procedure leaves for later in the caller's transaction: the
+    // state the session keeps for the procedure named `procedure` (made by
+    // make() the first time), or nullptr outside a transaction (then the work
+    // is done now; so too for a procedure called by another one). The session calls that procedure, with no arguments,
+    // before it runs anything but a procedure registered `withDeferred`, and
+    // before the commit; a rollback drops the state. A call that fails leaves
+    // the state as it found it, so the procedure must only read it.
+    virtual std::shared_ptr<void> deferred(std::string_view procedure,
+                                           const std::function<std::shared_ptr<void>()>& make) = 0;
+    // The state kept for `procedure`, now taken from the session (nullptr: none).
+    virtual std::shared_ptr<void> takeDeferred(std::string_view procedure) = 0;
 };
 
 using ProcBody = std::function<void(ProcContext&)>;
@@ -64,6 +75,9 @@ struct ProcDef {
     // "@iAccion int, @cCodMarca char(3), @vDscMarca varchar(50) = '', @cCodNew char(3) OUTPUT"
     std::string params;
     ProcBody body;
+    // Runs while deferred work is waiting (see ProcContext::deferred): it
+    // reads nothing that work writes, and may add to it.
+    bool withDeferred = false;
 };
 
 // Which database a procedure belongs to: Database (Main, ClientCard) is
@@ -79,6 +93,7 @@ struct ProcRow {
     const char* name;
     const char* params;   // T-SQL parameter list
     void (*body)(ProcContext&);
+    bool withDeferred = false;
 };
 // Registers a domain's table of procedures.
 void registerProcedures(Database database, std::span<const ProcRow> rows);

@@ -91,6 +91,7 @@ void SessionImpl::commit() {
     if (trancount_ == 0)
         throw SqlError(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     if (trancount_ == 1) {
+        runDeferred();
         db_->commit();  // on failure the transaction stays open
         db_->setStatementRollback(false);
     }
@@ -102,6 +103,7 @@ void SessionImpl::rollback() {
     if (trancount_ == 0)
         throw SqlError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
     trancount_ = 0;
+    deferred_.clear();
     db_->setStatementRollback(false);
     db_->rollback();
     reloadCatalogIfChanged();
@@ -181,6 +183,13 @@ void SessionImpl::bind(storage::Statement& s, const tsql::CompiledStatement& st,
 
 void SessionImpl::run(Cached& cb, size_t i, const Params& params, BatchResult& out, Params* vars) {
     const tsql::CompiledStatement& st = cb.batch.statements[i];
+    // the work procedures deferred is done before a statement of the caller reads
+    if (procDepth_ == 0 && !deferred_.empty() && st.kind != tsql::StmtKind::Nothing &&
+        st.kind != tsql::StmtKind::Rollback) {
+        const ProcEntry* p =
+            st.kind == tsql::StmtKind::Exec ? findProcedure(st_->options.database, st.procName) : nullptr;
+        if (!p || !p->def.withDeferred) runDeferred();
+    }
     switch (st.kind) {
     case tsql::StmtKind::Nothing: return;
     case tsql::StmtKind::Declare:

@@ -80,6 +80,9 @@ public:
     std::string sessionUser() const override;
     void setSessionUser(std::string personalId) override;
     void progress(int64_t done, int64_t total) override;
+    std::shared_ptr<void> deferred(std::string_view procedure,
+                                   const std::function<std::shared_ptr<void>()>& make) override;
+    std::shared_ptr<void> takeDeferred(std::string_view procedure) override;
 
     std::vector<ResultSet> results;
     int returnValue = 0;
@@ -135,6 +138,12 @@ public:
     // A statement compiled with its parameters in storage form (ProcContext::prepare).
     std::unique_ptr<Prepared> prepareStored(std::string_view sql,
                                             const std::vector<std::pair<std::string, SqlType>>& params);
+
+    // Deferred work (ProcContext::deferred): each procedure's state, in the
+    // order it was first left; runDeferred() calls the procedures.
+    std::shared_ptr<void> deferred(std::string_view procedure, const std::function<std::shared_ptr<void>()>& make);
+    std::shared_ptr<void> takeDeferred(std::string_view procedure);
+    void runDeferred();
 
     const std::string& user() const { return user_; }
     void setUser(std::string personalId) { user_ = std::move(personalId); }
@@ -219,6 +228,7 @@ private:
     std::unique_ptr<storage::Connection> db_;
     int trancount_ = 0;
     std::string user_;  // Personal_Id of the login accepted on this session
+    std::vector<std::pair<std::string, std::shared_ptr<void>>> deferred_;
     int procDepth_ = 0;
     int depth_ = 0;
     int savepoints_ = 0;

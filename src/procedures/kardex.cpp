@@ -99,6 +99,19 @@ constexpr const char* kSqlLineasDesde =
     "WHERE d.cCodidart = @art AND rtrim(m.cCodAlmac) = @alm AND coalesce(m.dtFechMov, m.dtFechMov) > @cierre AND "
     KDM_DESDE("coalesce(m.dtFechMov, m.dtFechMov)", "d.nTipMov", "d.cCodMovAl", "d.nNmtItmMv") " "
     "ORDER BY coalesce(m.dtFechMov, m.dtFechMov), d.nTipMov, d.cCodMovAl, d.nNmtItmMv";
+// The same lines found through the warehouse's recent headers, when few
+// headers of the warehouse are dated from the place on (kSqlCabecerasDesde
+// reads at most kCabecerasRecientes of them): a place near the end of a card
+// then reads only those headers' lines, not every line of the article.
+constexpr const char* kSqlLineasDesdeRecientes =
+    "SELECT m.dtFechMov, d.nTipMov, d.cCodMovAl, d.nNmtItmMv, m.cIdTipTra, d.nQtdEquiv, d.nCostoArt "
+    "FROM MovAlmacen m INNER JOIN MovAlmacenD d ON d.nTipMov = m.nTipMov AND d.cCodMovAl = m.cCodMovAl "
+    "WHERE m.cCodAlmac = @alm AND m.dtFechMov >= @f AND rtrim(d.cCodidart) = @art AND m.dtFechMov > @cierre AND "
+    KDM_DESDE("m.dtFechMov", "d.nTipMov", "d.cCodMovAl", "d.nNmtItmMv") " "
+    "ORDER BY m.dtFechMov, d.nTipMov, d.cCodMovAl, d.nNmtItmMv";
+constexpr int kCabecerasRecientes = 64;
+constexpr const char* kSqlCabecerasDesde =
+    "SELECT TOP 64 nTipMov FROM MovAlmacen WHERE cCodAlmac = @alm AND dtFechMov >= @f";
 // Card rows, followed by their values.
 constexpr const char* kSqlInsertarFilas =
     "INSERT INTO Kardex (cCodAlmac, cCodArtic, dtFechaMov, nTipMov, cCodMovAl, nNmtItmMv, cIdTipTra, nQtdIngreso, "
@@ -143,10 +156,13 @@ constexpr const char* kSqlExisteAlmacenArticulo =
     "SELECT count(*) FROM ArticuloAlmacen WHERE cCodArtic = @art AND cCodAlmac = @alm";
 constexpr const char* kSqlCrearAlmacenArticulo =
     "INSERT INTO ArticuloAlmacen (cCodArtic, cCodAlmac) VALUES (@art, @alm)";
+// (the latest receipt and issue dates read backwards along the card's index, not the whole card)
 constexpr const char* kSqlActualizarAlmacenArticulo =
     "UPDATE ArticuloAlmacen SET nStockAl = @stock, nCostoArt = @prom, "
-    "dtUltIngAlm = (SELECT max(dtFechaMov) FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm AND nTipMov = 1), "
-    "dtUltSalAlm = (SELECT max(dtFechaMov) FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm AND nTipMov = 2) "
+    "dtUltIngAlm = (SELECT TOP 1 dtFechaMov FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm AND nTipMov = 1 "
+    "ORDER BY dtFechaMov DESC), "
+    "dtUltSalAlm = (SELECT TOP 1 dtFechaMov FROM Kardex WHERE cCodArtic = @art AND cCodAlmac = @alm AND nTipMov = 2 "
+    "ORDER BY dtFechaMov DESC) "
     "WHERE cCodArtic = @art AND cCodAlmac = @alm";
 constexpr const char* kSqlActualizarStockSolo =
     "UPDATE ArticuloAlmacen SET nStockAl = 0, dtUltIngAlm = NULL, dtUltSalAlm = NULL "
@@ -156,6 +172,11 @@ constexpr const char* kSqlUltimaCompra =
     "ON m.nTipMov = d.nTipMov AND m.cCodMovAl = d.cCodMovAl WHERE d.cCodidart = @art AND rtrim(m.cCodAlmac) = @alm "
     "AND d.nTipMov = 1 AND m.cIdTipTra = '01' "
     "ORDER BY coalesce(m.dtFechMov, m.dtFechMov) DESC, d.cCodMovAl DESC, d.nNmtItmMv DESC";
+// The last purchase when it is a line just posted: read by its key.
+constexpr const char* kSqlCompraDeLinea =
+    "SELECT d.nPreciocom, d.nCostoArt, m.cCodMoned FROM MovAlmacenD d INNER JOIN MovAlmacen m "
+    "ON m.nTipMov = d.nTipMov AND m.cCodMovAl = d.cCodMovAl WHERE d.nTipMov = 1 AND d.cCodMovAl = @cod "
+    "AND d.nNmtItmMv = @lin";
 constexpr const char* kSqlGuardarUltimaCompra =
     "UPDATE ArticuloAlmacen SET nCosto_ult_com = @precio, nCostoMN_ult_com = @costo, cCodmn_ult_com = @mon "
     "WHERE cCodArtic = @art AND cCodAlmac = @alm";
@@ -393,6 +414,35 @@ void Posteo::marcar(const std::string& articulo, const std::string& almacen, std
     it->second = std::move(desde);
 }
 
+namespace {
+// The marks of one document waiting in a transaction, in the order they came
+// (read only by the deferred posting, so a failed one can run again).
+struct MarcasPendientes {
+    std::pair<int, std::string> documento;
+    std::vector<std::pair<Tarjeta, std::optional<Clave>>> marcas;
+};
+}  // namespace
+
+void Posteo::procesarOAplazar(int tipMov, const std::string& codigo) {
+    std::shared_ptr<void> estado =
+        ctx_.deferred(kProcPosteoPendiente, [] { return std::make_shared<MarcasPendientes>(); });
+    if (!estado) return procesar();
+    auto& p = *static_cast<MarcasPendientes*>(estado.get());
+    const std::pair<int, std::string> documento{tipMov, codigo};
+    if (p.documento != documento && !p.marcas.empty()) {
+        // another document's marks are posted first: one document may feed
+        // the next (a transfer issue its receipt), as it does call by call
+        Posteo anterior(ctx_);
+        for (const auto& [t, desde] : p.marcas) anterior.marcar(t.first, t.second, desde);
+        anterior.procesar();
+        p.marcas.clear();
+    }
+    p.documento = documento;
+    for (const auto& [desde, t] : orden_) p.marcas.emplace_back(t, desde);
+    orden_.clear();
+    pendientes_.clear();
+}
+
 // The earliest place first (whole cards before any place): a card fed by
 // another is then mostly posted after its feeder has moved past the feed.
 void Posteo::procesar() {
@@ -491,7 +541,9 @@ Entrada entradaTransformada(ProcContext& ctx, const Movimiento& m, Entrada e) {
 }
 
 // The warehouse row follows the card's last row, read back from the card.
-void seguirTarjeta(ProcContext& ctx, const Tarjeta& t) {
+// compra: the card's latest purchase line when the caller knows it (the last
+// "01" receipt among the lines it posted, all later than any line before them).
+void seguirTarjeta(ProcContext& ctx, const Tarjeta& t, const Movimiento* compra = nullptr) {
     const Params pa = {{"@art", Value(t.first)}, {"@alm", Value(t.second)}};
     const bool existe = ctx.query(kSqlExisteAlmacenArticulo, pa).rows[0][0].asInt() > 0;
     ResultSet ultima = ctx.query(
@@ -508,12 +560,14 @@ void seguirTarjeta(ProcContext& ctx, const Tarjeta& t) {
     pu["@stock"] = Value(decimal(ultima.rows[0][0], kEscalaCantidad));
     pu["@prom"] = Value(decimal(ultima.rows[0][1], kEscalaCosto));
     ctx.exec(kSqlActualizarAlmacenArticulo, pu);
-    ResultSet compra = ctx.query(kSqlUltimaCompra, pa);
-    if (!compra.rows.empty()) {
+    ResultSet ultimaCompra = compra ? ctx.query(kSqlCompraDeLinea, {{"@cod", Value(compra->codigo)},
+                                                                    {"@lin", Value(compra->linea)}})
+                                    : ctx.query(kSqlUltimaCompra, pa);
+    if (!ultimaCompra.rows.empty()) {
         Params pc = pa;
-        pc["@precio"] = compra.rows[0][0];
-        pc["@costo"] = compra.rows[0][1];
-        pc["@mon"] = compra.rows[0][2];
+        pc["@precio"] = ultimaCompra.rows[0][0];
+        pc["@costo"] = ultimaCompra.rows[0][1];
+        pc["@mon"] = ultimaCompra.rows[0][2];
         ctx.exec(kSqlGuardarUltimaCompra, pc);
     }
 }
@@ -542,15 +596,26 @@ void Posteo::postear(const Tarjeta& t, const std::optional<Clave>& desde) {
     ctx_.exec(kSqlBorrarDesde, paramsDesde(t, inicio));
 
     // The card's lines from the place, read in one pass.
-    if (!lineas_)
-        lineas_ = ctx_.prepare(kSqlLineasDesde, {{"@art", texto(6)}, {"@alm", texto(2)}, {"@f", kFecha}, {"@t", kEntero},
-                                                 {"@c", texto(10)}, {"@l", kEntero}, {"@cierre", kFecha}});
+    if (!lineas_) {
+        const std::vector<std::pair<std::string, SqlType>> tipos = {
+            {"@art", texto(6)}, {"@alm", texto(2)}, {"@f", kFecha},     {"@t", kEntero},
+            {"@c", texto(10)},  {"@l", kEntero},    {"@cierre", kFecha}};
+        lineas_ = ctx_.prepare(kSqlLineasDesde, tipos);
+        recientes_ = ctx_.prepare(kSqlLineasDesdeRecientes, tipos);
+        cabeceras_ = ctx_.prepare(kSqlCabecerasDesde, {{"@alm", texto(2)}, {"@f", kFecha}});
+    }
     if (!escritor_) escritor_ = std::make_unique<Escritor>(ctx_);
     std::vector<Movimiento> movs;
     const Value desdeValores[] = {Value(t.first),       Value(t.second), valorFecha(inicio.fecha),
                                   Value(inicio.tipMov), Value(inicio.codigo), Value(inicio.linea),
                                   valorFecha(cierre ? *cierre : DateTime{1753, 1, 1})};
-    lineas_->each(desdeValores, [&](const std::vector<Value>& f) { movs.push_back(movimientoDeFila(f, 0)); });
+    int cabeceras = 0;
+    if (desde) {
+        const Value sonda[] = {Value(t.second), valorFecha(inicio.fecha)};
+        cabeceras_->each(sonda, [&](const std::vector<Value>&) { ++cabeceras; });
+    }
+    Prepared* lineas = desde && cabeceras < kCabecerasRecientes ? recientes_.get() : lineas_.get();
+    lineas->each(desdeValores, [&](const std::vector<Value>& f) { movs.push_back(movimientoDeFila(f, 0)); });
 
     std::set<std::string> salidasCambiadas;
     std::vector<Fila> filas;
@@ -576,7 +641,10 @@ void Posteo::postear(const Tarjeta& t, const std::optional<Clave>& desde) {
     escritor_->escribir();
     for (const auto& [k, v] : antes) salidasCambiadas.insert(k.first);   // issues no longer on the card
     for (const std::string& s : salidasCambiadas) marcarDependientes(s);
-    seguirTarjeta(ctx_, t);
+    const Movimiento* compra = nullptr;
+    for (const Movimiento& m : movs)
+        if (m.tipMov == 1 && m.transaccion == "01") compra = &m;
+    seguirTarjeta(ctx_, t, compra);
 }
 
 namespace {
@@ -906,7 +974,19 @@ void kardexAjustes(ProcContext& ctx) {
     ctx.addResultSet(ctx.query(kSqlAjustes, {{"@alm", Value(recortado(ctx.arg(0)))}, {"@art", Value(recortado(ctx.arg(1)))}}));
 }
 
+// usp_Kardex_PosteoPendiente: the cards the movement procedures of the
+// transaction marked, re-posted once each (called by the session).
+void posteoPendiente(ProcContext& ctx) {
+    std::shared_ptr<void> estado = ctx.takeDeferred(kProcPosteoPendiente);
+    if (!estado) return;
+    Posteo posteo(ctx);
+    for (const auto& [t, desde] : static_cast<const MarcasPendientes*>(estado.get())->marcas)
+        posteo.marcar(t.first, t.second, desde);
+    posteo.procesar();
+}
+
 constexpr ProcRow kProcedures[] = {
+    {kProcPosteoPendiente, "", posteoPendiente},
     {"usp_Procesa_Kardex",
      "@iAccion int, @cCodAlmac char(2) = '', @cCodartic char(6) = '', @cCodLinea char(6) = '', "
      "@cCodSubLinea varchar(30) = '', @resultado int = NULL OUTPUT",

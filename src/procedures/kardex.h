@@ -44,6 +44,13 @@ public:
     // Re-posts every marked card, and the cards that the transfers and
     // transformations on them feed, until nothing is left.
     void procesar();
+    // The same now outside a transaction; inside one the marks of the
+    // document (tipMov, codigo) join the session's deferred posting
+    // (kProcPosteoPendiente), which re-posts each card once, from its
+    // earliest mark, before anything reads the cards, before another
+    // document's marks join, and before the transaction commits. Only for
+    // procedures that read no card after it and are registered withDeferred.
+    void procesarOAplazar(int tipMov, const std::string& codigo);
 
 private:
     void postear(const Tarjeta& t, const std::optional<Clave>& desde);
@@ -54,8 +61,13 @@ private:
     std::map<Tarjeta, std::optional<Clave>> pendientes_;
     std::set<std::pair<std::optional<Clave>, Tarjeta>> orden_;   // the same, earliest place first
     std::unique_ptr<Prepared> lineas_;     // a card's lines from a place
+    std::unique_ptr<Prepared> recientes_;  // the same through the warehouse's recent headers
+    std::unique_ptr<Prepared> cabeceras_;  // how many headers of the warehouse from a date
     std::unique_ptr<Escritor> escritor_;   // its rows
 };
+
+// The procedure that re-posts the cards deferred by procesarOAplazar().
+inline constexpr const char* kProcPosteoPendiente = "usp_Kardex_PosteoPendiente";
 
 // Latest closing date (the inventory-closing rows of a closed period), if any.
 std::optional<DateTime> fechaCierre(ProcContext& ctx);

@@ -2,6 +2,9 @@
 // headers and lines. Every write keeps the stock cards right at once through
 // the card work list of kardex.h (the stock model is written in kardex.cpp):
 // a line re-posts its card from the line's place on, and whatever that feeds.
+// Inside the caller's transaction that posting waits for its end (each card
+// once, from its earliest place; see Posteo::procesarOAplazar), so a document
+// of many lines posts each card once instead of once per call.
 //
 // Call forms served (positional, trailing parameters take their defaults):
 // * usp_Log_MovAlmacenMant: the receipt header (37 values), the issue header
@@ -190,7 +193,7 @@ void movAlmacenMant(ProcContext& ctx) {
             ctx.exec(kSqlBorrarRegistroCanjeLineas, {{"@cod", Value(codigo)}});
             ctx.exec(kSqlBorrarRegistroCanje, {{"@cod", Value(codigo)}});
         }
-        posteo.procesar();
+        posteo.procesarOAplazar(tipMov, codigo);
         return;
     }
     if (accion != 0 && accion != 1) rechazar("La acción " + ctx.arg(0).asText() + " no existe (0, 1 o 2).");
@@ -260,7 +263,7 @@ void movAlmacenMant(ProcContext& ctx) {
         posteo.marcar(l.articulo, antes->almacen, l.clave);
         posteo.marcar(l.articulo, almacen, Clave{*fecha, tipMov, codigo, l.clave.linea});
     }
-    posteo.procesar();
+    posteo.procesarOAplazar(tipMov, codigo);
 }
 
 // The quantity of a line in the article's stock unit: as sent when its unit
@@ -304,7 +307,7 @@ void movAlmacenDetMant(ProcContext& ctx) {
             if (tipMov == 2) ctx.exec(kSqlBorrarRegistroCanjeLineas, {{"@cod", Value(codigo)}});
         }
         for (const auto& l : lineas) posteo.marcar(l.articulo, c.almacen, l.clave);
-        posteo.procesar();
+        posteo.procesarOAplazar(tipMov, codigo);
         return;
     }
     if (accion != 0 && accion != 1) rechazar("La acción " + ctx.arg(0).asText() + " no existe (0, 1 o 2).");
@@ -352,7 +355,7 @@ void movAlmacenDetMant(ProcContext& ctx) {
         ctx.exec(kSqlRegistroCanjeLinea, {{"@cod", Value(codigo)}, {"@lin", Value(linea)}, {"@art", Value(articulo)},
                                           {"@qty", Value(cantidad)}});
     posteo.marcar(articulo, c.almacen, Clave{c.fecha, tipMov, codigo, linea});
-    posteo.procesar();
+    posteo.procesarOAplazar(tipMov, codigo);
 }
 
 // usp_Mant_Articulo_Costo_Promedio: the receipt line's unit cost per stock
@@ -379,7 +382,7 @@ void articuloCostoPromedio(ProcContext& ctx) {
     ctx.exec(kSqlCostoLinea, pl);
     kardex::Posteo posteo(ctx);
     posteo.marcar(articulo, c.almacen, Clave{c.fecha, tipMov, codigo, linea});
-    posteo.procesar();
+    posteo.procesarOAplazar(tipMov, codigo);
 }
 
 constexpr ProcRow kProcedures[] = {
@@ -393,18 +396,18 @@ constexpr ProcRow kProcedures[] = {
      "@nPuntosCanje varchar(20) = '0', @bSwIncIGV varchar(6) = '', @i_id_local_canje int = 1, "
      "@cCodAlmac2 char(2) = NULL, @dtFechDocRef datetime = NULL, @cCodGasto char(2) = NULL, "
      "@bSwIncPercepcion bit = 0, @nMontoPercepcion numeric(18,2) = 0, @FlagDirecto int = NULL",
-     movAlmacenMant},
+     movAlmacenMant, true},
     {"usp_Log_MovAlmacenDetMant",
      "@iAccion int, @cCodMovAl char(10), @nTipMov tinyint, @nNmtItmMv int, @cCodidart char(7), "
      "@cUndmedid char(3) = NULL, @nCostoArt numeric(18,4) = NULL, @nPrecioCom numeric(18,4) = NULL, "
      "@nQtdMovim numeric(18,4) = NULL, @cCodOComp char(10) = NULL, @nNmtItmOC int = NULL, "
      "@nQtdPedida numeric(18,4) = NULL, @nQtdEquiv numeric(18,4) = NULL, @cUndEquiv char(3) = NULL, "
      "@vDsclarga varchar(500) = NULL, @nPuntosCanje int = 0, @iIdCanje int = NULL, @i_id_local_canje int = NULL",
-     movAlmacenDetMant},
+     movAlmacenDetMant, true},
     {"usp_Mant_Articulo_Costo_Promedio",
      "@iAccion int, @nNmtItmMv int, @cCodMovAl char(10), @nTipMov tinyint, @cCodArtic char(7), "
      "@cCodAlmac char(2), @dtFechareg datetime, @dtFechamov datetime, @nCostoArt numeric(18,4), @Stock numeric(18,4)",
-     articuloCostoPromedio},
+     articuloCostoPromedio, true},
 };
 
 }  // namespace

@@ -298,6 +298,81 @@ TEST_F(IngresoGuardado, ATransformationTakesItsComponentsOutAndIsDeletedWithTheR
     EXPECT_EQ(stock("000009", "02"), arroz);
 }
 
+TEST_F(IngresoGuardado, AModifiedTransformationTakesItsComponentsAgainAndTheCardsFollow) {
+    auto cantidad = [&](const char* art) {
+        return d(leer(QStringLiteral("SELECT nStockAl FROM ArticuloAlmacen WHERE cCodArtic = '%1' AND cCodAlmac = '02'")
+                          .arg(QLatin1String(art)))
+                     .toLatin1()
+                     .constData());
+    };
+    // a card's rows in order, without their identities
+    auto tarjeta = [&](const char* art) {
+        QStringList out;
+        db::Recordset rs = gcnBD.Execute(
+            QStringLiteral("SELECT dtFechaMov, nTipMov, cCodMovAl, nNmtItmMv, nQtdIngreso, nQtdSalida, nCostoUnit, "
+                           "nValorMov, nCostoPromedio, nStockSaldo, nValorSaldo, iFlagAjuste FROM Kardex "
+                           "WHERE cCodArtic = '%1' AND cCodAlmac = '02' ORDER BY nIdKardex")
+                .arg(QLatin1String(art)));
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+            QString fila;
+            for (int i = 0; i < 12; ++i) fila += rs.Fields(i).Value().toString() + QLatin1Char('|');
+            out << fila;
+        }
+        return out;
+    };
+    const QString aceite = stock("000007", "02"), arroz = stock("000009", "02");
+    const Decimal aceiteAntes = cantidad("000007"), arrozAntes = cantidad("000009");
+    CabeceraMovimiento c = compra();
+    c.almacen = QStringLiteral("02");
+    c.transaccion = QStringLiteral("03");
+    LineaMovimiento l = linea(1, "000089", "10", "12.3175");
+    l.unidad = l.unidadEquiv = QStringLiteral("012");
+    c.codigo = almacen::guardarIngreso(gcnBD, 0, c, {l}, {}, [] { return SiguienteCodigo(3); });
+    const QString ref = " AND cDocRefer = '" + c.codigo + "'";
+    const QString salida = leer("SELECT cCodMovAl FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07'" + ref);
+    ASSERT_FALSE(salida.isEmpty());
+    EXPECT_EQ(cantidad("000007"), aceiteAntes - d("250"));
+
+    // 4 portions on the first line and 2 more on a second: 6 x 25 ml of oil, 6 x 150 g of rice
+    l.cantidad = l.cantidadEquiv = d("4");
+    LineaMovimiento l2 = l;
+    l2.item = 2;
+    l2.cantidad = l2.cantidadEquiv = d("2");
+    almacen::guardarIngreso(gcnBD, 1, c, {l, l2}, {}, [] { return QString(); });
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07'" + ref), "1");
+    EXPECT_EQ(leer("SELECT cCodMovAl FROM MovAlmacen WHERE nTipMov = 2 AND cIdTipTra = '07'" + ref), salida);
+    const QString w = " WHERE nTipMov = 2 AND cCodMovAl = '" + salida + "'";
+    struct Componente {
+        const char* articulo;
+        const char* sale;
+        Decimal antes;
+    };
+    for (const Componente& k : {Componente{"000007", "150", aceiteAntes}, Componente{"000009", "900", arrozAntes}}) {
+        SCOPED_TRACE(k.articulo);
+        const QString art = QStringLiteral(" AND cCodidart = '%1'").arg(QLatin1String(k.articulo));
+        EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD" + w + art), "2");
+        EXPECT_EQ(d(leer("SELECT sum(nQtdMovim) FROM MovAlmacenD" + w + art).toLatin1().constData()), d(k.sale));
+        const QString tarjetaDe = QStringLiteral(" AND cCodArtic = '%1'").arg(QLatin1String(k.articulo));
+        EXPECT_EQ(d(leer("SELECT sum(nQtdSalida) FROM Kardex" + w + tarjetaDe).toLatin1().constData()), d(k.sale));
+        EXPECT_EQ(cantidad(k.articulo), k.antes - d(k.sale));
+    }
+    // the receipt costs what its components took out
+    EXPECT_EQ(leer("SELECT sum(nValorMov) FROM Kardex WHERE iFlagAjuste = 0 AND nTipMov = 1 AND cCodMovAl = '" +
+                   c.codigo + "'"),
+              leer("SELECT -sum(nValorMov) FROM Kardex" + w + " AND iFlagAjuste = 0"));
+    // and a rebuild of the three cards finds nothing to change
+    for (const char* art : {"000007", "000009", "000089"}) {
+        const QStringList antes = tarjeta(art);
+        gcnBD.Execute(QStringLiteral("EXEC usp_Procesa_Kardex 3, '02', '%1'").arg(QLatin1String(art)));
+        EXPECT_EQ(tarjeta(art), antes) << art;
+    }
+
+    almacen::eliminarMovimiento(gcnBD, 1, c.codigo);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen" + w), "0");
+    EXPECT_EQ(stock("000007", "02"), aceite);
+    EXPECT_EQ(stock("000009", "02"), arroz);
+}
+
 }  // namespace
 
 namespace {

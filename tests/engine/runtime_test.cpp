@@ -63,6 +63,28 @@ void registerRuntimeTestProcedures() {
                                           sel->each(min, [&](const std::vector<Value>& f) { rs.rows.push_back(f); });
                                           ctx.addResultSet(rs);
                                       }});
+    // Inside a transaction, leaves the row @nId for kdm_gtest_aplazada and
+    // returns how many rows wait; outside one, writes it at once.
+    registerProcedure(Database::Main, {"kdm_gtest_aplaza", "@nId int",
+                                      [](ProcContext& ctx) {
+                                          auto st = ctx.deferred("kdm_gtest_aplazada", [] {
+                                              return std::make_shared<std::vector<Value>>();
+                                          });
+                                          if (!st) {
+                                              ctx.exec("INSERT INTO r VALUES (@id)", {{"@id", ctx.arg(0)}});
+                                              return;
+                                          }
+                                          auto& ids = *static_cast<std::vector<Value>*>(st.get());
+                                          ids.push_back(ctx.arg(0));
+                                          ctx.setReturnValue(int(ids.size()));
+                                      },
+                                      true});
+    registerProcedure(Database::Main, {"kdm_gtest_aplazada", "", [](ProcContext& ctx) {
+                                          auto st = ctx.takeDeferred("kdm_gtest_aplazada");
+                                          if (!st) return;
+                                          for (const Value& id : *static_cast<const std::vector<Value>*>(st.get()))
+                                              ctx.exec("INSERT INTO r VALUES (@id)", {{"@id", id}});
+                                      }});
     // A server function that reads data through the same connection.
     registerServerFunction(Database::Main, "kdm_gtest_cuenta", SqlType{"int"}, 1,
                            [](Session& s, const std::vector<Value>& args) {
@@ -176,6 +198,36 @@ TEST_F(Runtime, ProcedureNeverEndsTheCallersTransaction) {
     EXPECT_TRUE(s_->inTransaction());
     s_->rollback();
     EXPECT_EQ(count(*s_), 0);
+}
+
+TEST_F(Runtime, DeferredWorkWaitsForTheTransactionsEndOrTheNextRead) {
+    // outside a transaction the work is done at once
+    s_->call("kdm_gtest_aplaza", {Value(1)});
+    EXPECT_EQ(count(*s_), 1);
+    // inside one the calls that share it add to it, by call or in a batch
+    s_->beginTransaction();
+    EXPECT_EQ(s_->call("kdm_gtest_aplaza", {Value(2)}).returnValue, 1);
+    s_->execute("EXEC kdm_gtest_aplaza 3");
+    EXPECT_EQ(s_->call("kdm_gtest_aplaza", {Value(4)}).returnValue, 3);
+    // a read runs it first; the commit runs what waits again
+    EXPECT_EQ(count(*s_), 4);
+    EXPECT_EQ(s_->call("kdm_gtest_aplaza", {Value(5)}).returnValue, 1);
+    s_->commit();
+    EXPECT_EQ(count(*s_), 5);
+    // a rollback drops it
+    s_->beginTransaction();
+    s_->call("kdm_gtest_aplaza", {Value(6)});
+    s_->rollback();
+    EXPECT_EQ(count(*s_), 5);
+    // work that fails at the commit leaves the transaction open and still waits
+    s_->beginTransaction();
+    s_->call("kdm_gtest_aplaza", {Value(7)});
+    s_->call("kdm_gtest_aplaza", {Value(1)});   // a key already taken
+    EXPECT_THROW(s_->commit(), SqlError);
+    EXPECT_TRUE(s_->inTransaction());
+    EXPECT_THROW(s_->commit(), SqlError);
+    s_->rollback();
+    EXPECT_EQ(count(*s_), 5);
 }
 
 TEST_F(Runtime, FailedInnerCallUndoesOnlyItsOwnWork) {

@@ -174,7 +174,9 @@ Replay replay(const std::vector<Documento>& docs) {
 
 class Historia {
 public:
-    explicit Historia(unsigned semilla) : azar_(semilla) {
+    // enTransaccion: each write (or group of writes) runs in one transaction
+    // that stays open until terminar(), as the editors save a document.
+    explicit Historia(unsigned semilla, bool enTransaccion = false) : azar_(semilla), enTransaccion_(enTransaccion) {
         engine::OpenOptions o;
         o.create = true;
         server_ = engine::Server::open(":memory:", o);
@@ -197,6 +199,7 @@ public:
 
     // One random write (or a small group of writes that one save sends).
     void paso() {
+        if (enTransaccion_) s_->beginTransaction();
         const int r = int(azar_() % 100);
         if (r < 30) compra();
         else if (r < 55) salida("06");
@@ -204,6 +207,9 @@ public:
         else if (r < 75) transformacion();
         else if (r < 88) modificarCompra();
         else eliminar();
+    }
+    void terminar() {
+        if (enTransaccion_) s_->commit();
     }
 
 private:
@@ -348,6 +354,7 @@ private:
     }
 
     std::mt19937 azar_;
+    bool enTransaccion_ = false;
     std::shared_ptr<engine::Server> server_;
     std::unique_ptr<engine::Session> s_;
     std::vector<Documento> docs_;
@@ -414,14 +421,14 @@ void comprobar(Historia& h, int paso) {
     }
 }
 
-class HistoriaAleatoria : public ::testing::TestWithParam<unsigned> {};
-
-TEST_P(HistoriaAleatoria, CardsFollowTheDocumentsAndTheRebuildChangesNothing) {
-    Historia h(GetParam());
+// Sixty random writes, each checked against the replay (inside its still
+// open transaction when the history runs in transactions), then full rebuilds.
+void recorrer(Historia& h) {
     for (int i = 1; i <= 60; ++i) {
         h.paso();
         comprobar(h, i);
-        if (HasFatalFailure() || HasFailure()) return;
+        h.terminar();
+        if (::testing::Test::HasFatalFailure() || ::testing::Test::HasFailure()) return;
     }
     const std::vector<std::string> incremental = filasKardex(h.sesion());
     // the history went through what it is meant to
@@ -442,7 +449,26 @@ TEST_P(HistoriaAleatoria, CardsFollowTheDocumentsAndTheRebuildChangesNothing) {
     EXPECT_EQ(filasKardex(h.sesion()), incremental);
 }
 
+class HistoriaAleatoria : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(HistoriaAleatoria, CardsFollowTheDocumentsAndTheRebuildChangesNothing) {
+    Historia h(GetParam());
+    recorrer(h);
+}
+
 INSTANTIATE_TEST_SUITE_P(Semillas, HistoriaAleatoria, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+// The same histories with every save in a transaction: the movement calls
+// leave the posting to its end, and whatever reads the cards first (the
+// checks, a link's update) finds them posted.
+class HistoriaEnTransacciones : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(HistoriaEnTransacciones, CardsPostedAtTheEndOfEachSaveAreTheSame) {
+    Historia h(GetParam(), true);
+    recorrer(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Semillas, HistoriaEnTransacciones, ::testing::Values(1u, 2u, 3u));
 
 // The reference itself on a hand-worked card: 10 at 3.50, 15 out (5 short at
 // the provisional 3.50), 20 in at 4.00: 15 left worth 60.00 at 4.00.
