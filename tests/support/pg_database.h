@@ -61,4 +61,23 @@ private:
     bool dropped_ = false;
 };
 
+// One keyword's value of a simple conninfo ("host=/tmp/x port=5433 user=u"), "" when absent.
+inline std::string pgConninfoValue(const std::string& conninfo, const std::string& key) {
+    const std::string k = key + "=";
+    for (size_t at = conninfo.find(k); at != std::string::npos; at = conninfo.find(k, at + 1)) {
+        if (at > 0 && conninfo[at - 1] != ' ') continue;
+        const size_t from = at + k.size();
+        return conninfo.substr(from, conninfo.find(' ', from) - from);
+    }
+    return "";
+}
+
+// The server of KDM_PG_CONNINFO as a connection text's Data Source, "pg:HOST[:PORT]",
+// and the login it names ("" when it names none).
+inline std::string pgDataSource() {
+    const std::string c = pgConninfo() ? pgConninfo() : "", port = pgConninfoValue(c, "port");
+    return "pg:" + pgConninfoValue(c, "host") + (port.empty() ? "" : ":" + port);
+}
+inline std::string pgUser() { return pgConninfo() ? pgConninfoValue(pgConninfo(), "user") : ""; }
+
 }  // namespace kdmtest
