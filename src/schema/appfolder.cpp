@@ -123,10 +123,7 @@ void createDatabase(const std::string& path, Database which, const std::string& 
     OpenOptions options;
     options.create = true;
     options.database = which;
-    auto server = Server::open(path, options);
-    auto session = server->connect();
-    createSchema(*session, which);
-    if (which == Database::Main) createAdministrator(*session, adminLogin, adminPassword);
+    fillNewDatabase(*Server::open(path, options), which, adminLogin, adminPassword);
 }
 
 constexpr const char* kConfigFile = "QAV.cfg";

@@ -120,10 +120,14 @@ std::shared_ptr<Server> createPostgresApplicationDatabase(const std::string& con
     options.create = true;
     options.database = which;
     auto server = Server::openPostgres(conninfo, options);
-    auto session = server->connect();
+    fillNewDatabase(*server, which, adminLogin, adminPassword);
+    return server;
+}
+
+void fillNewDatabase(Server& server, Database which, const std::string& adminLogin, const std::string& adminPassword) {
+    auto session = server.connect();
     createSchema(*session, which);
     if (which == Database::Main) createAdministrator(*session, adminLogin, adminPassword);
-    return server;
 }
 
 }  // namespace engine

@@ -49,6 +49,10 @@ std::shared_ptr<Server> createPostgresApplicationDatabase(const std::string& con
                                                           const std::string& adminLogin,
                                                           const std::string& adminPassword);
 
+// Schema, reference data and, for the main database, the administrator, in a
+// database just created (empty but for what its server prepared).
+void fillNewDatabase(Server& server, Database which, const std::string& adminLogin, const std::string& adminPassword);
+
 // The main database of an application folder when it lives on PostgreSQL
 // (what QAV.cfg's INICIO section names): data source, database, login.
 struct PostgresMain {

@@ -1,12 +1,15 @@
 // Four stations save receipts and issues on the same two articles at once, as
-// four processes on one demo folder. Afterwards: every document each station
+// four processes on one demo folder whose main database is the embedded file
+// or (when KDM_PG_CONNINFO names a server) a PostgreSQL database. Afterwards: every document each station
 // was told it saved is there, once, with its lines; no code was given twice;
 // the stock moved by exactly what was saved; every card's balance is the sum
 // of its movements; and a full kardex rebuild changes nothing.
 #include "support/demo_folder.h"
+#include "support/pg_database.h"
 
 #include "engine/server.h"
 #include "schema/appfolder.h"
+#include "schema/datasource.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +46,38 @@ std::vector<std::string> filas(engine::Session& s, const std::string& sql) {
 
 std::string uno(engine::Session& s, const std::string& sql) { return filas(s, sql).at(0); }
 
-class Estaciones : public ::testing::Test {
+enum class Destino { Archivo, Postgres };
+
+class Estaciones : public ::testing::TestWithParam<Destino> {
 protected:
     void SetUp() override {
         home_ = fs::temp_directory_path() / ("kdm-estaciones-" + std::to_string(::getpid()));
         fs::remove_all(home_);
-        CrearCarpetaDemo(home_.string());
+        if (GetParam() == Destino::Archivo) {
+            CrearCarpetaDemo(home_.string());
+            conexion_ = "Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=Kordalmen;"
+                        "Data Source=(embedded)";
+            server_ = engine::openApplicationDatabase(
+                engine::embeddedDatabasePath(home_.string(), engine::kMainCatalogue), engine::Database::Main);
+            return;
+        }
+        if (!kdmtest::pgConninfo()) GTEST_SKIP() << kdmtest::kNoPgServer;
+        base_ = std::make_unique<kdmtest::FreshPgDatabase>("kdm_estaciones");
+        engine::PostgresMain pg{engine::DataSource::parse(kdmtest::pgDataSource()), base_->name(), kdmtest::pgUser()};
+        const auto login = engine::demo::demoAdministrator();
+        engine::initApplicationFolder(home_.string(), login.login, login.password, {}, &pg);
+        server_ = engine::openPostgresApplicationDatabase(pg.conninfo(), engine::Database::Main);
+        auto cards = engine::openApplicationDatabase(
+            engine::embeddedDatabasePath(home_.string(), engine::kCardsCatalogue), engine::Database::ClientCard);
+        engine::demo::fillDemo(*server_->connect(), *cards->connect(), engine::demo::Scale::Small);
+        conexion_ = "Provider=SQLOLEDB.1;User ID=" + pg.user + ";Password=;Initial Catalog=" + pg.database +
+                    ";Data Source=" + pg.source.display();
     }
-    void TearDown() override { fs::remove_all(home_); }
+    void TearDown() override {
+        server_.reset();
+        base_.reset();
+        fs::remove_all(home_);
+    }
 
     // Starts every station, lets them go at once, and collects what each printed.
     std::vector<Salida> correr(const std::string& conexion) {
@@ -84,19 +111,19 @@ protected:
     }
 
     fs::path home_;
+    std::string conexion_;
+    std::shared_ptr<engine::Server> server_;
+    std::unique_ptr<kdmtest::FreshPgDatabase> base_;
 };
 
-TEST_F(Estaciones, FourStationsSavingAtOnceLoseNothingAndAgreeWithTheRebuild) {
-    auto server = engine::openApplicationDatabase(engine::embeddedDatabasePath(home_.string(), engine::kMainCatalogue),
-                                                  engine::Database::Main);
-    auto s = server->connect();
+TEST_P(Estaciones, FourStationsSavingAtOnceLoseNothingAndAgreeWithTheRebuild) {
+    auto s = server_->connect();
     const std::string kStock = "SELECT cast(nStockAl AS varchar(30)) FROM ArticuloAlmacen WHERE cCodAlmac = '06' AND cCodArtic = ";
     const std::string antes116 = uno(*s, kStock + "'000116'"), antes117 = uno(*s, kStock + "'000117'");
     const std::string documentos = "SELECT count(*) FROM MovAlmacen WHERE nTipMov = ";
     const int ingresosAntes = std::stoi(uno(*s, documentos + "1")), salidasAntes = std::stoi(uno(*s, documentos + "2"));
 
-    const std::vector<Salida> salidas = correr(
-        "Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=Kordalmen;Data Source=(embedded)");
+    const std::vector<Salida> salidas = correr(conexion_);
 
     std::map<char, std::multiset<std::string>> dichos;  // 'I' receipts, 'S' issues
     std::vector<std::pair<std::string, std::string>> rangos;  // first and last receipt of each station
@@ -150,5 +177,8 @@ TEST_F(Estaciones, FourStationsSavingAtOnceLoseNothingAndAgreeWithTheRebuild) {
     EXPECT_EQ(tarjetasDespues, tarjetas);
     EXPECT_EQ(kardexDespues, kardex);
 }
+
+INSTANTIATE_TEST_SUITE_P(Destinos, Estaciones, ::testing::Values(Destino::Archivo, Destino::Postgres),
+                         [](const auto& info) { return info.param == Destino::Archivo ? "Archivo" : "Postgres"; });
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include "db/connection.h"
 #include "engine/registry.h"
 #include "schema/datasource.h"
-#include "support/pg_admin.h"
+#include "support/pg_database.h"
 
 #include <QFileInfo>
 
@@ -91,21 +91,13 @@ TEST(Connection, PostgresSourceIsCheckedAndItsPasswordNeverShown) {
 }
 
 TEST(Connection, PostgresSourceOpensTheNamedDatabase) {
-    const std::string admin = pgTestConninfo();
-    if (admin.empty()) GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
-    PgScratchDatabase base(admin, "kdm_db");
+    if (!kdmtest::pgConninfo()) GTEST_SKIP() << kdmtest::kNoPgServer;
+    kdmtest::FreshPgDatabase base("kdm_db");
     engine::createPostgresApplicationDatabase(base.conninfo(), engine::Database::Main, "ADMIN", "Clave-Segura-2026");
-    auto parte = [&](const std::string& clave) {
-        const size_t at = admin.find(clave + "=");
-        if (at == std::string::npos) return QString();
-        const size_t from = at + clave.size() + 1;
-        return QString::fromStdString(admin.substr(from, admin.find(' ', from) - from));
-    };
-    const QString puerto = parte("port");
     Connection cn;
-    cn.Open(QStringLiteral("Provider=SQLOLEDB.1;User ID=%1;Password=;Initial Catalog=%2;Data Source=pg:%3%4")
-                .arg(parte("user"), QString::fromStdString(base.name()), parte("host"),
-                     puerto.isEmpty() ? QString() : ":" + puerto));
+    cn.Open(QStringLiteral("Provider=SQLOLEDB.1;User ID=%1;Password=;Initial Catalog=%2;Data Source=%3")
+                .arg(QString::fromStdString(kdmtest::pgUser()), QString::fromStdString(base.name()),
+                     QString::fromStdString(kdmtest::pgDataSource())));
     db::Recordset rs = cn.Execute("select cCodParam from Parametro where cCodParam = @c", {{"@c", "IGV"}});
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.Fields(0).text().trimmed(), "IGV");

@@ -35,7 +35,7 @@
 #include "engine/server.h"
 #include "engine/shell.h"
 
-#include "support/pg_admin.h"
+#include "support/pg_database.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -201,10 +201,10 @@ constexpr int kSkipped = 77;  // CTest's SKIP_RETURN_CODE for the pg run without
 // PostgreSQL server (made from template0, dropped at the end).
 class Scratch {
 public:
-    explicit Scratch(const std::string& pgAdminConninfo) {
+    explicit Scratch(bool onPostgres) {
         static int n = 0;
-        if (!pgAdminConninfo.empty()) {
-            pg_ = std::make_unique<PgScratchDatabase>(pgAdminConninfo, "kdm_sqlcase");
+        if (onPostgres) {
+            pg_ = std::make_unique<kdmtest::FreshPgDatabase>("kdm_sqlcase");
             return;
         }
         file_ = (fs::temp_directory_path() /
@@ -224,16 +224,16 @@ public:
     }
 
 private:
-    std::unique_ptr<PgScratchDatabase> pg_;
+    std::unique_ptr<kdmtest::FreshPgDatabase> pg_;
     std::string file_;
 };
 
-void runFile(const fs::path& file, const std::string& pgConninfo, Totals& totals) {
+void runFile(const fs::path& file, bool onPostgres, Totals& totals) {
     std::vector<std::string> problems;
     std::vector<Record> records = parse(file, problems);
     bool cards = std::any_of(records.begin(), records.end(),
                              [](const Record& r) { return r.kind == "load" && r.arg == "cards"; });
-    const Scratch scratch(pgConninfo);
+    const Scratch scratch(onPostgres);
     ++totals.files;
     auto fail = [&](const Record& r, const std::string& what) {
         ++totals.failures;
@@ -286,13 +286,13 @@ void runFile(const fs::path& file, const std::string& pgConninfo, Totals& totals
 
 int main(int argc, char** argv) {
     int first = 1;
-    std::string pgConninfo;
+    bool onPostgres = false;
     if (argc > 2 && std::string(argv[1]) == "--target") {
         const std::string target = argv[2];
         first = 3;
         if (target == "pg") {
-            pgConninfo = pgTestConninfo();
-            if (pgConninfo.empty()) {
+            onPostgres = true;
+            if (!kdmtest::pgConninfo()) {
                 std::cout << "KDM_PG_CONNINFO is not set: the PostgreSQL run is skipped\n";
                 return kSkipped;
             }
@@ -320,7 +320,7 @@ int main(int argc, char** argv) {
     Totals totals;
     for (const fs::path& f : files) {
         try {
-            runFile(f, pgConninfo, totals);
+            runFile(f, onPostgres, totals);
         } catch (const std::exception& e) {
             ++totals.failures;
             std::cout << f.string() << ": cannot run: " << e.what() << "\n";

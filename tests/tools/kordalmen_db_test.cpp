@@ -2,7 +2,7 @@
 // set and its logins.
 #include "support/corpus_reader.h"
 #include "tool_run.h"
-#include "support/pg_admin.h"
+#include "support/pg_database.h"
 #include "demo/demo.h"
 #include "schema/appfolder.h"
 #include "schema/schema.h"
@@ -607,18 +607,9 @@ TEST(ToolOnServer, ServerOptionsAreCheckedBeforeAnythingIsMade) {
 }
 
 TEST(ToolOnServer, InitFillsAnEmptyDatabaseNamesItInQavAndRefusesItOnceFilled) {
-    const std::string admin = pgTestConninfo();
-    if (admin.empty()) GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
-    PgScratchDatabase base(admin, "kdm_tools");
-    // the cluster's conninfo: host (socket folder or address) and port
-    auto valor = [&](const std::string& clave) {
-        const size_t at = admin.find(clave + "=");
-        if (at == std::string::npos) return std::string();
-        const size_t from = at + clave.size() + 1;
-        return admin.substr(from, admin.find(' ', from) - from);
-    };
-    const std::string servidor = "pg:" + valor("host") + (valor("port").empty() ? "" : ":" + valor("port"));
-    const std::string usuario = valor("user");
+    if (!kdmtest::pgConninfo()) GTEST_SKIP() << kdmtest::kNoPgServer;
+    kdmtest::FreshPgDatabase base("kdm_tools");
+    const std::string servidor = kdmtest::pgDataSource(), usuario = kdmtest::pgUser();
     TempDir t;
     const std::string home = t / "app";
     const std::string destino = " --server '" + servidor + "' --catalog " + base.name() +
