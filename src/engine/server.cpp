@@ -7,6 +7,7 @@
 #include "storage/sqlite.h"
 #include "tsql/dialect/dialect.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace engine {
@@ -14,6 +15,17 @@ namespace engine {
 using storage::Stmt;
 
 namespace {
+
+// Waiting for another station's write lock: short, even sleeps, so a station
+// that just committed does not take the lock again and again while the others
+// sleep through SQLite's growing back-off. Gives up after the timeout (ms).
+int waitForLock(void* timeout, int count) {
+    const int64_t limit = int64_t(reinterpret_cast<intptr_t>(timeout));
+    const int64_t waited = count < 100 ? count : 100 + int64_t(count - 100) * 5;
+    if (waited >= limit) return 0;
+    sqlite3_sleep(count < 100 ? 1 : 5);
+    return 1;
+}
 
 sqlite3* openSqlite(const ServerState& st, bool create) {
     sqlite3* db = nullptr;
@@ -26,7 +38,7 @@ sqlite3* openSqlite(const ServerState& st, bool create) {
                                  msg + ")");
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, st.options.busyTimeoutMs);
+    sqlite3_busy_handler(db, waitForLock, reinterpret_cast<void*>(intptr_t(st.options.busyTimeoutMs)));
     try {
         storage::exec(db, std::string("PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = OFF; "
                                           // a large write (a stock rebuild) stays in memory until its commit
