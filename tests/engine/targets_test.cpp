@@ -6,7 +6,7 @@
 #include "engine/registry.h"
 #include "engine/server.h"
 #include "engine/storage/postgres.h"
-#include "support/pg_admin.h"
+#include "support/pg_database.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -54,8 +54,8 @@ protected:
     void SetUp() override {
         registerTargetProcedures();
         if (GetParam() == tsql::Target::PostgreSQL) {
-            if (pgTestConninfo().empty()) GTEST_SKIP() << kNoServer;
-            database_ = std::make_unique<PgScratchDatabase>(pgTestConninfo(), "kdm_targets");
+            if (!kdmtest::pgConninfo()) GTEST_SKIP() << kNoServer;
+            database_ = std::make_unique<kdmtest::FreshPgDatabase>("kdm_targets");
             server_ = Server::openPostgres(database_->conninfo(), {.create = true});
         } else {
             static int n = 0;
@@ -87,7 +87,7 @@ protected:
     }
 
     std::string path_;
-    std::unique_ptr<PgScratchDatabase> database_;
+    std::unique_ptr<kdmtest::FreshPgDatabase> database_;
     std::shared_ptr<Server> server_;
     std::unique_ptr<Session> s_;
 };
@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Storage, Targets, ::testing::Values(tsql::Target::SQLit
 
 // A database on a server is prepared only when empty, and opened only once prepared.
 TEST(PgOpen, PreparesOnlyAnEmptyDatabaseAndSaysWhy) {
-    if (pgTestConninfo().empty()) GTEST_SKIP() << kNoServer;
-    PgScratchDatabase database(pgTestConninfo(), "kdm_open");
+    if (!kdmtest::pgConninfo()) GTEST_SKIP() << kNoServer;
+    kdmtest::FreshPgDatabase database("kdm_open");
     const std::string ci = database.conninfo();
     auto refused = [](const std::function<void()>& open) {
         try {
@@ -204,7 +204,7 @@ TEST(PgOpen, PreparesOnlyAnEmptyDatabaseAndSaysWhy) {
     EXPECT_EQ(refused([&] { Server::openPostgres(ci, {.create = true}); }), "opened");
     EXPECT_NE(refused([&] { Server::openPostgres(ci, {.create = true}); }).find("no está vacía"), std::string::npos);
     EXPECT_EQ(refused([&] { Server::openPostgres(ci)->connect(); }), "opened");
-    const std::string missing = pgTestConninfo() + " dbname=kdm_missing_" + std::to_string(getpid());
+    const std::string missing = std::string(kdmtest::pgConninfo()) + " dbname=kdm_missing_" + std::to_string(getpid());
     EXPECT_EQ(refused([&] { Server::openPostgres(missing); }).rfind("4060 ", 0), 0u);
 }
 

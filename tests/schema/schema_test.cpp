@@ -4,7 +4,7 @@
 #include "schema/ddl.h"
 #include "schema/schema.h"
 #include "schema/password.h"
-#include "support/pg_admin.h"
+#include "support/pg_database.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,14 @@ class SchemaOn : public ::testing::TestWithParam<engine::tsql::Target> {
 protected:
     std::shared_ptr<engine::Server> newServer(Database which) {
         if (GetParam() == engine::tsql::Target::SQLite) return memoryServer(which);
-        databases_.push_back(std::make_unique<PgScratchDatabase>(pgTestConninfo(), "kdm_schema"));
+        databases_.push_back(std::make_unique<kdmtest::FreshPgDatabase>("kdm_schema"));
         return engine::Server::openPostgres(databases_.back()->conninfo(), {.create = true, .database = which});
     }
     void SetUp() override {
-        if (GetParam() == engine::tsql::Target::PostgreSQL && pgTestConninfo().empty())
+        if (GetParam() == engine::tsql::Target::PostgreSQL && !kdmtest::pgConninfo())
             GTEST_SKIP() << "KDM_PG_CONNINFO is not set: no PostgreSQL server to run on";
     }
-    std::vector<std::unique_ptr<PgScratchDatabase>> databases_;
+    std::vector<std::unique_ptr<kdmtest::FreshPgDatabase>> databases_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Storage, SchemaOn,
