@@ -111,15 +111,15 @@ struct Generator {
 
 }  // namespace
 
-void keepSums(Session& session, const KeptSums& spec) {
+void keepSums(Session& session, const KeptSums& kept) {
     auto* impl = dynamic_cast<SessionImpl*>(&session);
     if (!impl) throw std::logic_error("keepSums needs a session of the embedded server");
-    if (spec.keys.empty() || spec.count.empty()) throw std::logic_error("kept sums need keys and a count");
-    const Generator g{spec};
-    std::vector<std::string> lineCols{spec.linesLink}, headCols{spec.countWhen};
-    for (const auto& k : spec.keys) (k.fromHeader ? headCols : lineCols).push_back(k.source);
-    for (const auto& s : spec.sums) lineCols.push_back(s.source);
-    const std::string L = quoteId(spec.lines), H = quoteId(spec.header);
+    if (kept.keys.empty() || kept.count.empty()) throw std::logic_error("kept sums need keys and a count");
+    const Generator g{kept};
+    std::vector<std::string> lineCols{kept.linesLink}, headCols{kept.countWhen};
+    for (const auto& k : kept.keys) (k.fromHeader ? headCols : lineCols).push_back(k.source);
+    for (const auto& s : kept.sums) lineCols.push_back(s.source);
+    const std::string L = quoteId(kept.lines), H = quoteId(kept.header);
 
     // Each trigger: its number, table, event, condition and body.
     struct Trigger { int n; std::string table, event, when, body; };
@@ -152,10 +152,10 @@ void keepSums(Session& session, const KeptSums& spec) {
     }
     // the summary afresh
     std::string cols;
-    for (const auto& k : spec.keys) cols += quoteId(k.column) + ", ";
-    for (const auto& s : spec.sums) cols += quoteId(s.column) + ", ";
-    sql += "DELETE FROM " + quoteId(spec.summary) + ";\nINSERT INTO " + quoteId(spec.summary) + " (" + cols +
-           quoteId(spec.count) + ") " + g.headerDelta("", true) + ";\n";
+    for (const auto& k : kept.keys) cols += quoteId(k.column) + ", ";
+    for (const auto& s : kept.sums) cols += quoteId(s.column) + ", ";
+    sql += "DELETE FROM " + quoteId(kept.summary) + ";\nINSERT INTO " + quoteId(kept.summary) + " (" + cols +
+           quoteId(kept.count) + ") " + g.headerDelta("", true) + ";\n";
     db.exec(sql);
 }
 

@@ -37,8 +37,8 @@ struct KeptSums {
     std::string count;             // summary column: the lines in the group
 };
 
-// Makes the storage keep `spec` from now on (replacing what it kept under the
+// Makes the storage keep `kept` from now on (replacing what it kept under the
 // same summary name) and fills the summary afresh from the rows there are.
-void keepSums(Session& session, const KeptSums& spec);
+void keepSums(Session& session, const KeptSums& kept);
 
 }  // namespace engine
