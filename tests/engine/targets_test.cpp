@@ -245,6 +245,10 @@ TEST(PgErrors, SqlStatesMapToSqlServerErrors) {
         {{"P0001", "#245#Conversion failed when converting the varchar value 'x' to data type int.", "", "", "", ""},
          nullptr, 245, "Conversion failed when converting the varchar value 'x' to data type int."},
         {{"42P01", "relation \"nada\" does not exist", "", "", "", ""}, nullptr, 208, "Invalid object name 'nada'."},
+        {{"42883", "function public.getcodigonivel(text, numeric) does not exist", "", "", "", ""}, nullptr, 195,
+         "'getcodigonivel' is not a recognized built-in function name."},
+        {{"42883", "operator does not exist: text + bigint", "", "", "", ""}, nullptr, 50000,
+         "operator does not exist: text + bigint"},
         {{"XX000", "something else", "", "", "", ""}, nullptr, 50000, "something else"},
     };
     for (const Case& c : cases) {

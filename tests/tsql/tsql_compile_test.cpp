@@ -223,7 +223,13 @@ namespace {
 // target's dialect row gives, each looked for in the statement written.
 TEST_F(Compile, PostgresFormsComeFromItsDialectRow) {
     struct Case { const char* tsql; const char* expect; } cases[] = {
-        {"SELECT cCodArtic FROM Articulo WHERE nStock = @n AND vDscArtic = @d", "(\"t1\".\"nStock\" = $1)"},
+        // an untyped parameter arrives as text and converts as text does; a
+        // declared one is read as its type, the same at every use
+        {"SELECT cCodArtic FROM Articulo WHERE nStock = @n AND vDscArtic = @d",
+         "(\"t1\".\"nStock\" = tsql_to_int(CAST($1 AS text), 'int'))"},
+        {"SELECT TOP (@n) cCodArtic FROM Articulo", "LIMIT tsql_to_int(CAST($1 AS text), 'bigint')"},
+        {"DECLARE @a int = 5, @f float = 1 SELECT @a, @a * 10, @f", "SELECT CAST($1 AS bigint) AS \"_c1\", "
+         "tsql_to_int(CAST($1 AS bigint) * 10, 'int') AS \"_c2\", CAST($2 AS double precision)"},
         {"SELECT cCodArtic FROM Articulo WHERE vDscArtic = 'x'", "rtrim(\"t1\".\"vDscArtic\", ' ') COLLATE tsql = rtrim('x', ' ')"},
         {"SELECT cCodArtic FROM Articulo ORDER BY cCodArtic OFFSET 5 ROWS", "ORDER BY 1 NULLS FIRST OFFSET 5"},
         {"SELECT cCodArtic FROM Articulo ORDER BY 1 OFFSET 5 ROWS FETCH NEXT 2 ROWS ONLY", "ORDER BY 1 NULLS FIRST LIMIT 2 OFFSET 5"},

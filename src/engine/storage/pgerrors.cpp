@@ -11,7 +11,9 @@ namespace {
 
 // {verb}: the failing statement's verb; {ref}: FOREIGN KEY, or REFERENCE for a
 // DELETE; {table}, {column}, {constraint}: as the server names them;
-// {name}: the first quoted name of the server's message.
+// {name}: the first quoted name of the server's message; {function}: the
+// function a call names ("function f(integer) does not exist": f), a row that
+// needs it applying only when the message names one.
 struct StateRow {
     const char* sqlstate;
     int number;
@@ -33,7 +35,7 @@ constexpr StateRow kStates[] = {
     {"55P03", 1222, "Lock request time out period exceeded."},
     {"42P01", 208, "Invalid object name '{name}'."},
     {"42703", 207, "Invalid column name '{name}'."},
-    {"42883", 195, "'{name}' is not a recognized built-in function name."},
+    {"42883", 195, "'{function}' is not a recognized built-in function name."},
 };
 
 // Duplicate keys (23505), by what the constraint is.
@@ -89,6 +91,18 @@ std::string duplicateValue(const std::string& detail, const std::vector<int>& sc
     return out;
 }
 
+// The function of "function f(bigint, text) does not exist": "f" (without a
+// schema); empty for any other message.
+std::string functionName(const std::string& message) {
+    constexpr std::string_view lead = "function ";
+    if (message.rfind(lead, 0) != 0) return {};
+    size_t open = message.find('(', lead.size());
+    if (open == std::string::npos) return {};
+    std::string name = message.substr(lead.size(), open - lead.size());
+    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
+    return name;
+}
+
 }  // namespace
 
 SqlError pgError(const PgErrorFields& e, const char* verb, const KeyLookup& keys) {
@@ -109,14 +123,16 @@ SqlError pgError(const PgErrorFields& e, const char* verb, const KeyLookup& keys
     if (e.sqlstate == "23503" && !verb)
         return SqlError(547, "The statement conflicted with a FOREIGN KEY or REFERENCE constraint.");
     const bool del = verb && std::strcmp(verb, "DELETE") == 0;
+    const std::string function = functionName(e.message);
     for (const StateRow& row : kStates)
-        if (e.sqlstate == row.sqlstate)
+        if (e.sqlstate == row.sqlstate && (function.size() || !std::strstr(row.text, "{function}")))
             return SqlError(row.number, fill(row.text, {{"verb", verb ? verb : "INSERT"},
                                                         {"ref", del ? "REFERENCE" : "FOREIGN KEY"},
                                                         {"table", e.table},
                                                         {"column", e.column},
                                                         {"constraint", e.constraint},
-                                                        {"name", quotedName(e.message)}}));
+                                                        {"name", quotedName(e.message)},
+                                                        {"function", function}}));
     return SqlError(50000, e.message);
 }
 

@@ -27,6 +27,10 @@ struct Dialect {
     std::string_view textColumn, integerColumn, realColumn, dateColumn;
     // Type names of CAST(x AS ...) for the storage families.
     std::string_view castInteger, castReal, castText;
+    // A placeholder as its parameter's type reads it ({0} the placeholder,
+    // {1} castInteger, castReal or castText by the storage family; "" leaves
+    // it bare). Untyped parameters arrive as text where this is set.
+    std::string_view typedParam;
     // An IDENTITY column ({0} its quoted name); it is the table's key.
     std::string_view identityColumn;
     // A computed column: {0} the expression.
@@ -54,6 +58,9 @@ struct Dialect {
 
     // "$3" / "?3"
     std::string placeholderFor(size_t n) const { return std::string(placeholder) + std::to_string(n); }
+    // A placeholder of a parameter of `type` (Unknown: untyped), in its
+    // storage form when `stored` (decimals scaled, dates ISO text).
+    std::string typedPlaceholder(size_t n, const SqlType& type, bool stored) const;
     // The override of a built-in, or nullptr when the shared row applies.
     const FunctionOverride* function(std::string_view name) const;
 };

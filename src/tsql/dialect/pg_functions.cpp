@@ -73,6 +73,9 @@ BEGIN
 END $$)"},
     {"tsql_bigint", R"(CREATE OR REPLACE FUNCTION tsql_bigint(op text, a bigint, b bigint) RETURNS bigint
 LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT tsql_int_range(tsql_int_step(op, a, b), 'bigint', 'expression') $$)"},
+    // ABS of a bigint multiplies by sign(), a double here
+    {"tsql_bigint(double)", R"(CREATE OR REPLACE FUNCTION tsql_bigint(op text, a bigint, b double precision) RETURNS bigint
+LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT tsql_bigint(op, a, b::bigint) $$)"},
     {"tsql_bigint_chain", R"(CREATE OR REPLACE FUNCTION tsql_bigint_chain(ops text, VARIADIC a bigint[]) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE r numeric;

@@ -95,12 +95,14 @@ SqlError oneColumnOnly() {
 
 }  // namespace
 
-std::string Emitter::param(const std::string& name) {
+size_t Emitter::paramNumber(const std::string& name) {
     for (size_t i = 0; i < params_.size(); ++i)
-        if (sameName(params_[i], name)) return dialect_.placeholderFor(i + 1);
+        if (sameName(params_[i], name)) return i + 1;
     params_.push_back(name);
-    return dialect_.placeholderFor(params_.size());
+    return params_.size();
 }
+
+std::string Emitter::param(const std::string& name) { return dialect_.placeholderFor(paramNumber(name)); }
 
 Typed Emitter::compare(const Typed& a, const Typed& b, const std::string& op) {
     SqlType target = dominant(a.type, b.type);
@@ -330,8 +332,8 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         out.sql = "NULL";
         out.type = nullType();
         return out;
-    case ExprKind::Param:
-        out.sql = param(e.text);
+    case ExprKind::Param: {
+        const size_t n = paramNumber(e.text);
         out.type = unknownType();
         out.bound = true;
         if (paramTypes_)
@@ -342,14 +344,17 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
                     if (k < storedParams_) {
                         out.bound = false;
                         out.stored = true;
+                        out.sql = dialect_.typedPlaceholder(n, out.type, true);
                         return out;
                     }
                 }
+        out.sql = dialect_.typedPlaceholder(n, out.type, false);
         // a declared decimal arrives as its value and is scaled here
         if (familyOf(out.type) == Family::Numeric)
             out.sql = "tsql_to_numeric(" + out.sql + ", " + std::to_string(out.type.precision) + ", " +
                       std::to_string(out.type.scale) + ")";
         return out;
+    }
     case ExprKind::Column: {
         ResolvedColumn c = scope.resolve(e.qualifier, e.text);
         out.sql = c.sql();

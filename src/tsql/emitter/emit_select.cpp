@@ -87,12 +87,18 @@ std::string rowCount(const Typed& n, const Expr& e, const RowCountRule& rule) {
 
 }  // namespace
 
+// A row count of TOP, OFFSET or FETCH: an untyped parameter read as a bigint.
+Typed Emitter::rowCountValue(Typed n) {
+    if (familyOf(n.type) == Family::Unknown) n.sql = implicit(n, SqlType{"bigint"});
+    return n;
+}
+
 // OFFSET n ROWS [FETCH NEXT m ROWS ONLY] in the target's paging form.
 std::string Emitter::offsetFetch(const Select& s, const Scope& scope) {
     for (const QuerySpec& q : s.specs)
         if (q.top) throw SqlError(10741, "A TOP can not be used in the same query or sub-query as a OFFSET.");
-    const std::string offset = rowCount(expr(*s.offset, scope), *s.offset, kOffsetRule);
-    const std::string limit = s.fetch ? rowCount(expr(*s.fetch, scope), *s.fetch, kFetchRule) : "";
+    const std::string offset = rowCount(rowCountValue(expr(*s.offset, scope)), *s.offset, kOffsetRule);
+    const std::string limit = s.fetch ? rowCount(rowCountValue(expr(*s.fetch, scope)), *s.fetch, kFetchRule) : "";
     return s.fetch ? fill(dialect_.offsetFetch, {offset, limit}) : fill(dialect_.offsetOnly, {offset});
 }
 
@@ -239,7 +245,7 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             // a whole number of rows: an integer or a decimal without decimals
             if (f != Family::Int && f != Family::Unknown && !(f == Family::Numeric && n.type.scale == 0))
                 throw SqlError(1060, "The number of rows provided for a TOP or FETCH clauses row count parameter must be an integer.");
-            o.limit = fill(dialect_.top, {n.sql});
+            o.limit = fill(dialect_.top, {rowCountValue(n).sql});
         }
         specs.push_back(std::move(o));
     }
