@@ -226,7 +226,8 @@ END $$)"},
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
   IF v IS NULL THEN RETURN NULL; END IF;
-  IF v <> v OR v = 'Infinity' OR v = '-Infinity' THEN
+  -- PostgreSQL holds NaN equal to itself
+  IF v = 'NaN' OR v = 'Infinity' OR v = '-Infinity' THEN
     PERFORM tsql_fail(3623, 'An invalid floating point operation occurred.');
   END IF;
   RETURN v;
