@@ -31,6 +31,9 @@ struct Dialect {
     // {1} castInteger, castReal or castText by the storage family; "" leaves
     // it bare). Untyped parameters arrive as text where this is set.
     std::string_view typedParam;
+    // An integer literal that starts integer arithmetic ({0}): the sum of
+    // two literals is checked against int only after it is made, in 64 bits.
+    std::string_view wideInteger;
     // An IDENTITY column ({0} its quoted name); it is the table's key.
     std::string_view identityColumn;
     // A computed column: {0} the expression.
