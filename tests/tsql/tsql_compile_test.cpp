@@ -240,7 +240,7 @@ TEST_F(Compile, PostgresFormsComeFromItsDialectRow) {
         {"CREATE TABLE Zona (cCod char(3) NOT NULL PRIMARY KEY, n int NULL)",
          "; CREATE INDEX \"Zona.PK_Zona.text\" ON \"Zona\" (rtrim(\"cCod\", ' '))"},
         {"CREATE UNIQUE INDEX IX_Dsc ON Articulo (vDscArtic DESC, nStock)",
-         "(rtrim(\"vDscArtic\", ' ') DESC NULLS LAST, \"nStock\" NULLS FIRST)"},
+         "(rtrim(\"vDscArtic\", ' ') DESC NULLS LAST, \"nStock\" NULLS FIRST) NULLS NOT DISTINCT"},
         {"CREATE TABLE Doble (n int NULL, m AS n * 2)", "\"m\" bigint GENERATED ALWAYS AS (tsql_to_int(\"n\" * 2, 'int')) STORED"},
         {"DELETE a FROM Articulo a JOIN validacion_canje_cumpleaños v ON v.cCodArtic = a.cCodArtic",
          "WHERE ctid IN (SELECT \"t1\".ctid FROM"},

@@ -34,6 +34,9 @@ struct Dialect {
     // An integer literal that starts integer arithmetic ({0}): the sum of
     // two literals is checked against int only after it is made, in 64 bits.
     std::string_view wideInteger;
+    // What follows UNIQUE (a constraint) or a unique index's column list so
+    // that NULLs count as equal, as SQL Server counts them ("" where triggers do).
+    std::string_view uniqueNulls;
     // An IDENTITY column ({0} its quoted name); it is the table's key.
     std::string_view identityColumn;
     // A computed column: {0} the expression.
