@@ -71,11 +71,12 @@ std::string chainSql(const Typed& v) {
 }
 
 // out = left op (step): continues the chain `a` is, when `left` is its text
-// unchanged, up to kChainArgs arguments per call (SQLite limits a call's
-// arguments); else starts one with `first` (left and what it needs).
+// unchanged, up to kChainArgs arguments per call (both targets limit a call's
+// arguments; with the operators' text a call takes 100 at most, PostgreSQL's
+// limit); else starts one with `first` (left and what it needs).
 void chainStep(Typed& out, const Typed& a, const std::string& fn, const std::string& left,
                std::vector<std::string> first, const std::string& op, const std::vector<std::string>& step) {
-    constexpr size_t kChainArgs = 100;
+    constexpr size_t kChainArgs = 99;
     if (a.chainFn == fn && left == a.sql && a.chainArgs.size() + step.size() <= kChainArgs && chainSql(a) == a.sql) {
         out.chainArgs = a.chainArgs;
         out.chainOps = a.chainOps;
