@@ -48,6 +48,13 @@ struct Dialect {
     // A grouped or ordered column, or a select-list ordinal: SQLite names the
     // collation again, PostgreSQL's columns carry it already.
     std::string_view columnCollated;
+    // A text term of ORDER BY where the collation keeps trailing blanks ({0}
+    // the term, collated again when not a column; "" where columnCollated
+    // and collatedText serve).
+    std::string_view orderedText;
+    // A grouped text column where the collation keeps trailing blanks, and
+    // its value in the select list ("" where columnCollated serves).
+    std::string_view groupedText, groupedValue;
     // A text column in an index, as comparisons read it ("" where the
     // column itself serves: no index of its own for keys).
     std::string_view keyText;

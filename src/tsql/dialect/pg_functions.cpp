@@ -15,7 +15,8 @@ namespace engine::tsql {
 namespace {
 
 const std::vector<ServerDefinition> kFunctions = {
-    {"tsql", R"(CREATE COLLATION IF NOT EXISTS tsql (provider = icu, locale = 'und-u-ks-level2', deterministic = false))"},
+    // case-insensitive, accent-sensitive, Ñ a letter of its own after N
+    {"tsql", R"(CREATE COLLATION IF NOT EXISTS tsql (provider = icu, locale = 'es-u-ks-level2', deterministic = false))"},
     {"tsql_fail", R"(CREATE OR REPLACE FUNCTION tsql_fail(n integer, msg text) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN RAISE EXCEPTION USING MESSAGE = '#' || n || '#' || msg, ERRCODE = 'P0001'; END $$)"},
     {"tsql_raise", R"(CREATE OR REPLACE FUNCTION tsql_raise(n integer, msg text) RETURNS bigint LANGUAGE plpgsql AS $$

@@ -5,6 +5,8 @@
 
 #include "values/quote.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace engine::tsql {
@@ -229,16 +231,32 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
         o.head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "");
         o.tail = fromSql;
         if (q.where) o.tail += " WHERE " + expr(*q.where, scope).sql;
-        if (!q.groupBy.empty()) {
+        std::vector<Typed> groups;
+        for (const ExprP& g : q.groupBy) groups.push_back(expr(*g, scope));
+        const std::string having = q.having ? expr(*q.having, scope).sql : "";
+        if (!groups.empty()) {
             o.tail += " GROUP BY ";
-            for (size_t i = 0; i < q.groupBy.size(); ++i) {
-                Typed g = expr(*q.groupBy[i], scope);
-                o.tail += (i ? ", " : "") + (familyOf(g.type) != Family::Text ? g.sql
-                                             : g.column ? fill(dialect_.columnCollated, {g.sql})
-                                                        : collated(g.sql));
+            for (size_t i = 0; i < groups.size(); ++i) {
+                const Typed& g = groups[i];
+                std::string term = familyOf(g.type) != Family::Text ? g.sql
+                                   : g.column ? fill(dialect_.columnCollated, {g.sql})
+                                              : collated(g.sql);
+                // where the collation keeps trailing blanks, a text column is
+                // grouped without them and shown as one value of its group, when
+                // the select list names it only as itself
+                if (familyOf(g.type) == Family::Text && g.column && !dialect_.groupedText.empty() &&
+                    having.find(g.sql) == std::string::npos &&
+                    std::ranges::none_of(o.items, [&](const Typed& t) {
+                        return t.sql != g.sql && t.sql.find(g.sql) != std::string::npos;
+                    })) {
+                    term = fill(dialect_.groupedText, {g.sql});
+                    for (Typed& t : o.items)
+                        if (t.sql == g.sql) t.sql = fill(dialect_.groupedValue, {g.sql});
+                }
+                o.tail += (i ? ", " : "") + term;
             }
         }
-        if (q.having) o.tail += " HAVING " + expr(*q.having, scope).sql;
+        if (q.having) o.tail += " HAVING " + having;
         if (q.top) {
             Typed n = expr(*q.top, scope);
             Family f = familyOf(n.type);
@@ -340,7 +358,20 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
                     column = t.column;
                 }
             }
-            if (familyOf(type) == Family::Text) term = column ? fill(dialect_.columnCollated, {term}) : collated(term);
+            const bool ordinal = !term.empty() && std::isdigit(static_cast<unsigned char>(term[0]));
+            // an ordinal is written as its item where the item may be repeated there:
+            // no DISTINCT, UNION or GROUP BY
+            const bool plain = specs.size() == 1 && specs[0].head == "SELECT " && s.specs[0].groupBy.empty();
+            if (familyOf(type) == Family::Text && !dialect_.orderedText.empty() && (!ordinal || plain)) {
+                if (ordinal) {
+                    const Typed& t = specs[0].items[std::stoul(term) - 1];
+                    term = t.sql;
+                    column = t.column;
+                }
+                term = fill(dialect_.orderedText, {term});
+                if (!column) term = collated(term);
+            } else if (familyOf(type) == Family::Text)
+                term = column ? fill(dialect_.columnCollated, {term}) : collated(term);
             term += item.desc ? dialect_.orderDesc : dialect_.orderAsc;
             order += (i ? ", " : "") + term;
         }
