@@ -257,6 +257,19 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
             }
         }
         if (q.having) o.tail += " HAVING " + having;
+        // DISTINCT over columns where the collation keeps trailing blanks: the
+        // same rows grouped, a text column without them
+        if (q.distinct && groups.empty() && !q.having && !dialect_.groupedText.empty() &&
+            std::ranges::all_of(o.items, [](const Typed& t) { return t.column; })) {
+            o.head = "SELECT ";
+            o.tail += " GROUP BY ";
+            for (size_t i = 0; i < o.items.size(); ++i) {
+                Typed& t = o.items[i];
+                const bool text = familyOf(t.type) == Family::Text;
+                o.tail += (i ? ", " : "") + (text ? fill(dialect_.groupedText, {t.sql}) : t.sql);
+                if (text) t.sql = fill(dialect_.groupedValue, {t.sql});
+            }
+        }
         if (q.top) {
             Typed n = expr(*q.top, scope);
             Family f = familyOf(n.type);
