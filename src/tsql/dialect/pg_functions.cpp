@@ -378,20 +378,15 @@ DECLARE s text COLLATE "default" := v; y integer; mo integer; d integer; tm inte
 BEGIN
   IF s !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN RETURN NULL; END IF;
   y := substr(s, 1, 4)::integer; mo := substr(s, 6, 2)::integer; d := substr(s, 9, 2)::integer;
-  IF p IS NOT NULL THEN
-    IF p[4] < 0 OR y < 1 OR mo < 1 OR mo > 12 OR d < 1 OR d > extract(day from make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
-      RETURN NULL;
-    END IF;
-    RETURN make_timestamp(y, mo, d, p[4], p[5], p[6]) + p[7] * interval '1 millisecond';
-  END IF;
   IF y < 1 OR mo < 1 OR mo > 12 OR d < 1 OR d > extract(day from make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
     RETURN NULL;
   END IF;
-  IF length(s) > 10 THEN
+  IF p IS NOT NULL THEN tm := p[4:7];
+  ELSIF length(s) > 10 THEN
     IF substr(s, 11, 1) NOT IN (' ', 'T') THEN RETURN NULL; END IF;
     tm := tsql_time(substr(s, 12));
-    IF tm IS NULL OR tm[1] < 0 THEN RETURN NULL; END IF;
   END IF;
+  IF tm IS NULL OR tm[1] < 0 THEN RETURN NULL; END IF;
   RETURN make_timestamp(y, mo, d, tm[1], tm[2], tm[3]) + tm[4] * interval '1 millisecond';
 END $$)"},
     // text read as a datetime as CONVERT(datetime, v, style) reads it: the
