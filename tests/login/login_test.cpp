@@ -6,12 +6,14 @@
 #include "login/frmLogin.h"
 #include "login/frmPrincipal.h"
 #include "login/frmStockMinimo.h"
+#include "support/pg_database.h"
 #include "support/seam_recorder.h"
 
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
 #include "db/error.h"
 #include "schema/appfolder.h"
+#include "schema/datasource.h"
 #include "schema/password.h"
 #include "widgets/reportlist.h"
 
@@ -397,6 +399,40 @@ TEST_F(LoginTest, MinimumStockWindowListsArticlesBelowTheirMinimum) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(p->area()->subWindowList().isEmpty());
+}
+
+// The same login and minimum-stock window with the main database on a
+// PostgreSQL server (skipped, saying why, without KDM_PG_CONNINFO).
+TEST_F(LoginTest, MainDatabaseOnAServerLogsInAndListsTheMinimumStock) {
+    if (!kdmtest::pgConninfo()) GTEST_SKIP() << kdmtest::kNoPgServer;
+    kdmtest::FreshPgDatabase base("kdm_login");
+    engine::createPostgresApplicationDatabase(base.conninfo(), engine::Database::Main, "admin", "Adm1n-clave");
+    clsDBAdmin::CerrarBD(gcnBD);
+    ASSERT_TRUE(clsDBAdmin::AbrirBD(
+        gcnBD, QStringLiteral("Provider=SQLOLEDB.1;User ID=%1;Password=;Initial Catalog=%2;Data Source=%3")
+                   .arg(QString::fromStdString(kdmtest::pgUser()), QString::fromStdString(base.name()),
+                        QString::fromStdString(kdmtest::pgDataSource()))));
+    agregarUsuario("000002", "ana", "s3creta", "Ana", "Quispe", nullptr, 0, {{14, 0}, {11, 0}, {23, -1}});
+    ejecutar("INSERT INTO Articulo (cCodArtic, vDscartic, cCodCatal) VALUES "
+             "('000010', 'ACEITE VEGETAL', '01.1'), ('000011', 'AZUCAR RUBIA', '01.2')");
+    ejecutar("INSERT INTO ArticuloAlmacen (cCodArtic, cCodAlmac, nStockAl, nStockmin) VALUES "
+             "('000010', '01', 2.5, 10), ('000011', '01', 20, 10)");
+    rec.answer(MsgAnswer::Ok);
+    EXPECT_FALSE(entrar("ana", "otra"));
+    ASSERT_EQ(rec.shown.size(), 1u);
+    EXPECT_EQ(rec.shown[0].text, "Usuario y/o Contraseña incorrecto(s).");
+    ASSERT_TRUE(entrar("ana ", "s3creta"));
+    frmPrincipal* p = frmPrincipal::instancia();
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("Kordalmen - Usuario : Ana Quispe  - Estación Nº "));
+    auto* w = qobject_cast<frmStockMinimo*>(p->hija("frmStockMinimo"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->lvwDatos->filas(), 1);
+    QStringList fila;
+    for (int c = 0; c < 6; ++c) fila << w->lvwDatos->texto(0, c);
+    EXPECT_EQ(fila.join('|'), "000010|01.1|ACEITE VEGETAL|01|10.00|2.50");
+    // the windows and the connection go before the database does
+    delete frmPrincipal::instancia();
+    clsDBAdmin::CerrarBD(gcnBD);
 }
 
 // Each user finds a child window with the size and column widths left last time.

@@ -20,6 +20,7 @@ const Dialect kSqlite{
     .castReal = "REAL",
     .castText = "TEXT",
     .typedParam = "",
+    .sameOrBothNull = "{0} IS NOT DISTINCT FROM {1}",
     .wideInteger = "{0}",
     .uniqueNulls = "",
     .identityColumn = "{0} INTEGER PRIMARY KEY AUTOINCREMENT",
@@ -54,6 +55,8 @@ const Dialect kPostgres{
     .castReal = "double precision",
     .castText = "text",
     .typedParam = "CAST({0} AS {1})",
+    // IS NOT DISTINCT FROM reads no index on PostgreSQL
+    .sameOrBothNull = "({0} = {1} OR {0} IS NULL AND {1} IS NULL)",
     // a bare literal is a 32-bit integer on PostgreSQL
     .wideInteger = "CAST({0} AS bigint)",
     .uniqueNulls = " NULLS NOT DISTINCT",

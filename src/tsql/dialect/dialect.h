@@ -31,6 +31,9 @@ struct Dialect {
     // {1} castInteger, castReal or castText by the storage family; "" leaves
     // it bare). Untyped parameters arrive as text where this is set.
     std::string_view typedParam;
+    // Two values equal or both NULL ({0}, {1}), in a form the target's
+    // indexes serve.
+    std::string_view sameOrBothNull;
     // An integer literal that starts integer arithmetic ({0}): the sum of
     // two literals is checked against int only after it is made, in 64 bits.
     std::string_view wideInteger;

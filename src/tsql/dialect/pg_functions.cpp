@@ -361,21 +361,36 @@ SELECT coalesce(array_position(ARRAY['january', 'february', 'march', 'april', 'm
                                      'september', 'october', 'november', 'december'], lower(w COLLATE "default")),
                 CASE WHEN length(w) = 3 THEN array_position(ARRAY['jan', 'feb', 'mar', 'apr', 'may', 'jun', 'jul', 'aug',
                                                                   'sep', 'oct', 'nov', 'dec'], lower(w COLLATE "default")) END) $$)"},
+    // the form dates are stored in, "YYYY-MM-DD[ HH:MM:SS[.mmm]]", read
+    // without the general readers: {y, mo, d} and the time as tsql_time
+    // gives it; NULL when v is not in that form
+    {"tsql_stored_parts", R"(CREATE OR REPLACE FUNCTION tsql_stored_parts(v text) RETURNS integer[] LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE s text COLLATE "default" := v; h integer; mi integer; sec integer;
+BEGIN
+  IF s !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9]{2}:[0-9]{2}:[0-9]{2}(\.[0-9]{3})?)?$' THEN RETURN NULL; END IF;
+  IF length(s) = 10 THEN RETURN ARRAY[substr(s, 1, 4)::integer, substr(s, 6, 2)::integer, substr(s, 9, 2)::integer, 0, 0, 0, 0]; END IF;
+  h := substr(s, 12, 2)::integer; mi := substr(s, 15, 2)::integer; sec := substr(s, 18, 2)::integer;
+  RETURN ARRAY[substr(s, 1, 4)::integer, substr(s, 6, 2)::integer, substr(s, 9, 2)::integer] ||
+         CASE WHEN h > 23 OR mi > 59 OR sec > 59 THEN ARRAY[-1]
+              ELSE ARRAY[h, mi, sec, coalesce(nullif(substr(s, 21, 3), '')::integer, 0)] END;
+END $$)"},
     // the ISO storage form "YYYY-MM-DD[ HH:MM:SS[.mmm]]" (or with T); NULL
     // when v is not in it
     {"tsql_iso_dt", R"(CREATE OR REPLACE FUNCTION tsql_iso_dt(v text) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE s text COLLATE "default" := v; y integer; mo integer; d integer; tm integer[] := ARRAY[0, 0, 0, 0];
+        p integer[] := tsql_stored_parts(v);
 BEGIN
   IF s !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN RETURN NULL; END IF;
   y := substr(s, 1, 4)::integer; mo := substr(s, 6, 2)::integer; d := substr(s, 9, 2)::integer;
   IF y < 1 OR mo < 1 OR mo > 12 OR d < 1 OR d > extract(day from make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
     RETURN NULL;
   END IF;
-  IF length(s) > 10 THEN
+  IF p IS NOT NULL THEN tm := p[4:7];
+  ELSIF length(s) > 10 THEN
     IF substr(s, 11, 1) NOT IN (' ', 'T') THEN RETURN NULL; END IF;
     tm := tsql_time(substr(s, 12));
-    IF tm IS NULL OR tm[1] < 0 THEN RETURN NULL; END IF;
   END IF;
+  IF tm IS NULL OR tm[1] < 0 THEN RETURN NULL; END IF;
   RETURN make_timestamp(y, mo, d, tm[1], tm[2], tm[3]) + tm[4] * interval '1 millisecond';
 END $$)"},
     // text read as a datetime as CONVERT(datetime, v, style) reads it: the
@@ -384,7 +399,7 @@ END $$)"},
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE s text COLLATE "default"; ord text COLLATE "default" := 'MDY'; m text[] COLLATE "default";
         a text COLLATE "default"; rest text COLLATE "default"; w text COLLATE "default";
-        y integer; mo integer; d integer; n integer; tm integer[] := ARRAY[0, 0, 0, 0];
+        y integer; mo integer; d integer; n integer; tm integer[] := ARRAY[0, 0, 0, 0]; p integer[];
 BEGIN
   IF v IS NULL THEN RETURN NULL; END IF;
   style := coalesce(style, 0);
@@ -397,6 +412,9 @@ BEGIN
   s := btrim(v, ' ');
   IF style = 127 AND right(s, 1) IN ('Z', 'z') THEN s := left(s, -1); END IF;
   IF s = '' THEN RETURN timestamp '1900-01-01'; END IF;
+  -- the stored form, as the general steps below would read it
+  p := tsql_stored_parts(s);
+  IF p IS NOT NULL THEN RETURN tsql_ticks(tsql_make_dt(p[1], p[2], p[3], p[4:7])); END IF;
   a := substring(s from '^[0-9]{0,8}');
   rest := substr(s, length(a) + 1);
   IF (a = '' AND s ~ '^[A-Za-z]') OR (a <> '' AND length(a) <= 2 AND rest ~ '^ *[A-Za-z]') THEN
