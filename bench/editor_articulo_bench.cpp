@@ -1,7 +1,9 @@
 // Opening the article editor on an article with a 20-component recipe and
 // six warehouses, offscreen, from Inicio to a filled window; beside it, the
 // same readings run through the access layer without any window, in the same
-// run. Prints both and the goal (at most 50 ms).
+// run. Prints both and the goal (at most 50 ms), on the small demo and, when
+// KDM_BENCH_HOME names a demo folder (the large one), on it too: there the
+// article is prepared inside a transaction that is rolled back at the end.
 #include "articulos/frmManArticuloEdit.h"
 
 #include "core/clsDBAdmin.h"
@@ -17,6 +19,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -29,13 +33,13 @@ QString uno(const QString& sql) {
     return rs.isOpen() && !rs.Eof() ? rs.Fields(0).text().trimmed() : QString();
 }
 
-// The demo folder and one assembled article of 20 components in 6 warehouses.
-bool preparar(const QTemporaryDir& dir) {
-    CrearCarpetaDemo(dir.path().toStdString());
-    db::setApplicationFolder(dir.path());
+// The folder opened, and one assembled article of 20 components in 6 warehouses.
+bool preparar(const QString& carpeta, bool enTransaccion) {
+    db::setApplicationFolder(carpeta);
     gsConexion = QStringLiteral("Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=Kordalmen;"
                                 "Data Source=(embedded)");
     if (!clsDBAdmin::AbrirBD(gcnBD, gsConexion)) return false;
+    if (enTransaccion) gcnBD.BeginTrans();
     gCodigo = uno("Select top 1 cCodArtic From ArticuloEnsamblado Order by cCodArtic");
     clsDBAdmin::EjecutarSentencia(gcnBD, "DELETE FROM articuloensamblado WHERE ccodartic='" + gCodigo + "'", 1);
     db::Recordset rs;
@@ -115,14 +119,30 @@ int main(int argc, char** argv) {
         ++cajas;
         return MsgAnswer::Ok;
     });
-    QTemporaryDir dir;
-    if (!preparar(dir)) return 1;
     benchmark::Initialize(&argc, argv);
-    Informe informe;
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    std::printf("\nopening the article editor, filled: %.2f ms (goal <= 50 ms); its readings without a window: %.2f ms;"
-                " message boxes: %d\n",
-                gEditorMs, gLecturasMs, cajas);
-    clsDBAdmin::CerrarBD(gcnBD);
+    QTemporaryDir dir;
+    CrearCarpetaDemo(dir.path().toStdString());
+    struct Figura {
+        QString carpeta;
+        double editor = 0, lecturas = 0;
+    };
+    std::vector<Figura> figuras{{dir.path()}};
+    if (const char* grande = std::getenv("KDM_BENCH_HOME")) figuras.push_back({QString::fromLocal8Bit(grande)});
+    for (Figura& f : figuras) {
+        const bool propia = f.carpeta == dir.path();
+        if (!preparar(f.carpeta, !propia)) return 1;
+        Informe informe;
+        benchmark::RunSpecifiedBenchmarks(&informe);
+        f.editor = gEditorMs;
+        f.lecturas = gLecturasMs;
+        if (!propia) gcnBD.RollbackTrans();
+        clsDBAdmin::CerrarBD(gcnBD);
+    }
+    std::printf("\n");
+    for (const Figura& f : figuras)
+        std::printf("%s: opening the article editor, filled: %.2f ms (goal <= 50 ms); its readings without a "
+                    "window: %.2f ms\n",
+                    qPrintable(f.carpeta), f.editor, f.lecturas);
+    std::printf("message boxes: %d\n", cajas);
     return 0;
 }

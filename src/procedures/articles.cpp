@@ -8,6 +8,7 @@
 #include "mantenimiento.h"
 #include "schema/stocktotal.h"
 #include "values/convert.h"
+#include "values/text.h"
 
 #include <algorithm>
 #include <array>
@@ -739,6 +740,7 @@ struct Orden {
     std::set<const char*> uniones;   // joins it needs
     bool deIndice = false;           // starts with a key the list's indexes keep in order
     bool usaTotales = false;         // sorts by the articles' stock totals
+    std::vector<std::pair<const ClaveOrden*, bool>> claves;   // the keys as sent, each with its "desc"
 };
 
 Orden leerOrden(const std::string& texto, bool completarDeIndice, bool totalesCompletos = true) {
@@ -774,6 +776,7 @@ Orden leerOrden(const std::string& texto, bool completarDeIndice, bool totalesCo
             o.deIndice = std::string_view(clave->nombre) == "cCodCatal" || std::string_view(clave->nombre) == "vDscartic";
         o.usaTotales = o.usaTotales || clave->sinTotales;
         claves.push_back({sumar ? clave->sinTotales : clave->expresion, desc});
+        o.claves.emplace_back(clave, desc);
     }
     for (const ClaveIndice& c : completarOrden(claves, completarDeIndice)) claves.push_back(c);
     for (const ClaveIndice& c : claves) {
@@ -788,7 +791,24 @@ struct Filtro {
     std::string where;        // for the rows, in the list's order
     std::string whereConteo;  // the same rows, for their count
     Params params;
+    // The same conditions written so that no index serves them but the
+    // catalogue range (ANDed, empty without filters): a list read from an
+    // index of its own choosing checks them on the index's columns.
+    std::string libre;
+    // filters whose one value selects a group of an index the list reads
+    // (column, condition); the line and the brand when they name one
+    std::vector<std::pair<const char*, std::string>> grupos;
+    bool porCodigo = false;   // the internal code is given
 };
+
+// A filter by a line or a brand that names one of them selects one group of
+// that column's index: noted with the code it names.
+void grupoUnico(ProcContext& ctx, Filtro& f, const char* columna, const char* sql, const char* param) {
+    ResultSet r = ctx.query(sql, f.params);
+    if (r.rows.size() != 1) return;
+    f.params[param] = r.rows[0][0];
+    f.grupos.emplace_back(columna, std::string("a.") + columna + " = " + param);
+}
 
 // Argument positions of form 0 (after the form number). Brand, line and
 // sub-line match their code or a part of their description through a
@@ -801,10 +821,14 @@ struct Filtro {
 Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     Filtro f;
     bool filtrosPesados = false;
-    std::vector<std::string> condiciones;
-    auto y = [&](const std::string& condicion) { condiciones.push_back(condicion); };
+    std::vector<std::string> condiciones, libres;
+    auto y = [&](const std::string& condicion, const std::string& libre = {}) {
+        condiciones.push_back(condicion);
+        libres.push_back(libre.empty() ? condicion : libre);
+    };
     const std::string codigo = codigoArticulo(ctx.arg(1));
     if (!codigo.empty()) {
+        f.porCodigo = true;
         y("a.cCodArtic = @cCodArtic");
         f.params["@cCodArtic"] = Value(codigo);
     }
@@ -814,27 +838,35 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         y("charindex(@vDscArtic, a.vDscartic) > 0");
         f.params["@vDscArtic"] = Value(descripcion);
     }
-    struct Marca { size_t pos; const char* condicion; const char* param; };
-    for (const auto& [pos, condicion, param] : {Marca{4, "a.bSwInvent = @bSwInvent", "@bSwInvent"},
-                                                Marca{5, "a.bSwEnsamb = @bSwEnsamb", "@bSwEnsamb"}}) {
+    // (a column + 0 or + '' is the same value, read without its indexes)
+    struct Marca { size_t pos; const char* columna; const char* condicion; const char* libre; const char* param; };
+    for (const auto& [pos, columna, condicion, libre, param] :
+         {Marca{4, "bSwInvent", "a.bSwInvent = @bSwInvent", "a.bSwInvent + 0 = @bSwInvent", "@bSwInvent"},
+          Marca{5, "bSwEnsamb", "a.bSwEnsamb = @bSwEnsamb", "a.bSwEnsamb + 0 = @bSwEnsamb", "@bSwEnsamb"}}) {
         if (ctx.arg(pos).isNull()) continue;
-        y(condicion);
+        y(condicion, libre);
+        f.grupos.emplace_back(columna, condicion);
         f.params[param] = Value(ctx.arg(pos).asInt() != 0);
         filtrosPesados = true;
     }
-    struct Unidad { size_t pos; const char* condicion; const char* param; };
-    for (const auto& [pos, condicion, param] : {Unidad{6, "a.cUndCompr = @cUndCompr", "@cUndCompr"},
-                                                Unidad{7, "a.cUndSalida = @cUndSalida", "@cUndSalida"}}) {
+    struct Unidad { size_t pos; const char* columna; const char* condicion; const char* libre; const char* param; };
+    for (const auto& [pos, columna, condicion, libre, param] :
+         {Unidad{6, "cUndCompr", "a.cUndCompr = @cUndCompr", "a.cUndCompr + '' = @cUndCompr", "@cUndCompr"},
+          Unidad{7, "cUndSalida", "a.cUndSalida = @cUndSalida", "a.cUndSalida + '' = @cUndSalida", "@cUndSalida"}}) {
         const std::string u = recortado(ctx.arg(pos));
         if (u.empty()) continue;
-        y(condicion);
+        y(condicion, libre);
+        f.grupos.emplace_back(columna, condicion);
         f.params[param] = Value(u);
         filtrosPesados = true;
     }
     const std::string marca = recortado(ctx.arg(8));
     if (!marca.empty()) {
-        y("a.cIdtmarca IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)");
+        y("a.cIdtmarca IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)",
+          "a.cIdtmarca + '' IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)");
         f.params["@vDscmarca"] = Value("%" + marca + "%");
+        grupoUnico(ctx, f, "cIdtmarca", "SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca",
+                   "@cMarcaUnica");
         filtrosPesados = true;
     }
     const std::string catalogo = recortado(ctx.arg(10));
@@ -854,14 +886,21 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     }
     const std::string linea = recortado(ctx.arg(11));
     if (!linea.empty()) {
-        y("a.cCodLinea IN (SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea)");
+        y("a.cCodLinea IN (SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea)",
+          "a.cCodLinea + '' IN (SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR "
+          "lf.vDscLinea LIKE @vLinea)");
         f.params["@cLinea"] = Value(linea);
         f.params["@vLinea"] = Value("%" + linea + "%");
+        grupoUnico(ctx, f, "cCodLinea",
+                   "SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea",
+                   "@cLineaUnica");
         filtrosPesados = true;
     }
     const std::string sublinea = recortado(ctx.arg(12));
     if (!sublinea.empty()) {
         y("a.vCodSubLn IN (SELECT sf.vCodSubLn FROM SubLinea sf WHERE sf.vCodSubLn LIKE @cSubLinea "
+          "OR sf.vDscSubLn LIKE @vSubLinea)",
+          "a.vCodSubLn + '' IN (SELECT sf.vCodSubLn FROM SubLinea sf WHERE sf.vCodSubLn LIKE @cSubLinea "
           "OR sf.vDscSubLn LIKE @vSubLinea)");
         f.params["@cSubLinea"] = Value(sublinea + "%");
         f.params["@vSubLinea"] = Value("%" + sublinea + "%");
@@ -883,6 +922,8 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     f.deIndice = !filtrosPesados && ordenDeIndice;
     f.where = where(f.deIndice);
     f.whereConteo = where(!filtrosPesados);
+    for (const std::string& c : libres) f.libre += (f.libre.empty() ? "" : " AND ") + c;
+    if (descontinuado) f.libre += std::string(f.libre.empty() ? "" : " AND ") + "a.bFlagDesc + 0 = " + (*descontinuado ? "1" : "0");
     return f;
 }
 
@@ -897,6 +938,216 @@ std::string uniones(const std::set<const char*>& usadas) {
 
 std::string todasLasUniones() {
     return std::string(kSqlUnionLinea) + kSqlUnionSubLinea + kSqlUnionMarca + kSqlUnionUMVta + kSqlUnionUMCom;
+}
+
+// ---------------------------------------------------------------------------
+// Sorts by a key of few values (a line, sub-line, brand, unit or flag) and
+// then the catalogue code, and filtered lists in catalogue order: the list is
+// the key's groups one after another in the key's order, each group (the
+// articles whose key sorts at one place) read in catalogue order from an
+// index that starts with the key and holds every filtered column. A page
+// counts the groups before it on their indexes and skips inside the one it
+// starts in: nothing is sorted and no wide row is read.
+
+// A sort key read by groups: the article column, and the table whose
+// description orders it (none: the column's own values order it).
+struct ClaveGrupo {
+    const char* nombre;
+    const char* columna;
+    const char* tabla = nullptr;
+    const char* codigo = nullptr;
+    const char* descripcion = nullptr;
+    bool bit = false;
+};
+constexpr ClaveGrupo kClavesGrupo[] = {
+    {"Linea", "cCodLinea", "Linea", "cCodLinea", "vDscLinea"},
+    {"cCodLinea", "cCodLinea"},
+    {"SubLinea", "vCodSubLn", "SubLinea", "vCodSubLn", "vDscSubLn"},
+    {"vCodSubLn", "vCodSubLn"},
+    {"vDscmarca", "cIdtmarca", "Marca", "cIdtmarca", "vDscmarca"},
+    {"UMVta", "cUndSalida", "UnidadMedida", "cUndmedid", "vDscCrta"},
+    {"cUndSalida", "cUndSalida"},
+    {"UMCom", "cUndCompr", "UnidadMedida", "cUndmedid", "vDscCrta"},
+    {"cUndCompr", "cUndCompr"},
+    {"bSwActivo", "bSwActivo", nullptr, nullptr, nullptr, true},
+    {"bSwInvent", "bSwInvent", nullptr, nullptr, nullptr, true},
+    {"bSwEnsamb", "bSwEnsamb", nullptr, nullptr, nullptr, true},
+};
+// The leading columns of the indexes that keep a group in catalogue order
+// (the schema's list indexes).
+constexpr std::array<const char*, 2> kIndicesGrupo[] = {
+    {"cCodLinea", nullptr}, {"vCodSubLn", "cCodLinea"}, {"cIdtmarca", nullptr}, {"cUndSalida", nullptr},
+    {"cUndCompr", nullptr}, {"bSwActivo", nullptr},     {"bSwInvent", nullptr}, {"bSwEnsamb", nullptr},
+};
+
+// One group: the condition on the key's columns, with its values.
+struct Grupo {
+    std::string condicion;
+    Params params;
+};
+
+struct MenorSegunIntercalacion {
+    bool operator()(const std::string& x, const std::string& y) const { return collateCompare(x, y) < 0; }
+};
+
+// The values of `columna` among the articles under `donde` (a condition on
+// the index's earlier columns, or empty), in the index's order, with NULL
+// first when some article has none: one seek per value.
+std::vector<Value> valoresPresentes(ProcContext& ctx, const ClaveGrupo& clave, const Grupo& donde) {
+    if (clave.bit) return {Value(false), Value(true)};
+    const std::string col = std::string("a.") + clave.columna;
+    const std::string y = donde.condicion.empty() ? "" : donde.condicion + " AND ";
+    std::vector<Value> valores;
+    if (!ctx.query("SELECT TOP 1 1 FROM Articulo a WHERE " + y + col + " IS NULL", donde.params).rows.empty())
+        valores.emplace_back();
+    Params p = donde.params;
+    std::string sql = "SELECT min(" + col + ") FROM Articulo a" + (y.empty() ? "" : " WHERE " + donde.condicion);
+    for (;;) {
+        ResultSet r = ctx.query(sql, p);
+        if (r.rows.empty() || r.rows[0][0].isNull()) break;
+        valores.push_back(r.rows[0][0]);
+        p["@vPrevio"] = valores.back();
+        sql = "SELECT min(" + col + ") FROM Articulo a WHERE " + y + col + " > @vPrevio";
+    }
+    return valores;
+}
+
+// The groups of one key under `donde`, in the key's order: the values the
+// articles hold, those of one description together (NULL with the codes
+// the table does not describe, first).
+std::vector<Grupo> gruposDeClave(ProcContext& ctx, const ClaveGrupo& clave, bool desc, const Grupo& donde,
+                                 int nivel) {
+    const std::vector<Value> valores = valoresPresentes(ctx, clave, donde);
+    std::map<std::string, int, MenorSegunIntercalacion> rangoDe;   // code -> place of its description
+    if (clave.tabla) {
+        ResultSet r = ctx.query(std::string("SELECT x.") + clave.codigo + ", x." + clave.descripcion + " FROM " +
+                                clave.tabla + " x ORDER BY x." + clave.descripcion);
+        int rango = -1;
+        std::string anterior;
+        for (const auto& fila : r.rows) {
+            const std::string d = fila[1].isNull() ? std::string() : fila[1].asText();
+            if (fila[1].isNull()) {
+                rangoDe[fila[0].asText()] = -1;
+                continue;
+            }
+            if (rango < 0 || collateCompare(anterior, d) != 0) ++rango;
+            anterior = d;
+            rangoDe[fila[0].asText()] = rango;
+        }
+    }
+    std::map<int, std::pair<bool, std::vector<Value>>> porRango;   // place -> (with NULL, codes)
+    int siguiente = 0;
+    for (const Value& v : valores) {
+        int rango = -1;
+        if (!v.isNull()) {
+            if (!clave.tabla) rango = siguiente++;
+            else if (auto it = rangoDe.find(v.asText()); it != rangoDe.end()) rango = it->second;
+        }
+        auto& g = porRango[rango];
+        if (v.isNull()) g.first = true;
+        else g.second.push_back(v);
+    }
+    std::vector<Grupo> grupos;
+    const std::string col = std::string("a.") + clave.columna;
+    for (const auto& [rango, contenido] : porRango) {
+        const auto& [conNulo, codigos] = contenido;
+        Grupo g = donde;
+        std::string lista;
+        for (size_t i = 0; i < codigos.size(); ++i) {
+            const std::string nombre = "@g" + std::to_string(nivel) + "_" + std::to_string(i);
+            lista += (i ? ", " : "") + nombre;
+            g.params[nombre] = codigos[i];
+        }
+        std::string c = codigos.empty() ? "" : codigos.size() == 1 ? col + " = " + lista : col + " IN (" + lista + ")";
+        if (conNulo) c = c.empty() ? col + " IS NULL" : "(" + col + " IS NULL OR " + c + ")";
+        g.condicion = (donde.condicion.empty() ? "" : donde.condicion + " AND ") + c;
+        grupos.push_back(std::move(g));
+    }
+    if (desc) std::reverse(grupos.begin(), grupos.end());
+    return grupos;
+}
+
+const ClaveGrupo* claveGrupo(const ClaveOrden* c) {
+    for (const ClaveGrupo& g : kClavesGrupo)
+        if (std::string_view(g.nombre) == c->nombre) return &g;
+    return nullptr;
+}
+
+// The groups that make the list in `orden` under `filtro`, or nothing when
+// the list is not read by groups: an order of one or two group keys (the
+// columns an index starts with) then the catalogue code, or the catalogue
+// code alone with filters; no internal code or description filter (their own
+// indexes serve them).
+std::optional<std::vector<Grupo>> gruposDeLista(ProcContext& ctx, const Orden& orden, const Filtro& filtro) {
+    if (filtro.porCodigo || filtro.params.count("@vDscArtic")) return std::nullopt;
+    const auto& claves = orden.claves;
+    if (claves.empty() || std::string_view(claves.back().first->nombre) != "cCodCatal" || claves.back().second)
+        return std::nullopt;
+    std::vector<std::pair<const ClaveGrupo*, bool>> niveles;
+    for (size_t i = 0; i + 1 < claves.size(); ++i) {
+        const ClaveGrupo* g = claveGrupo(claves[i].first);
+        if (!g) return std::nullopt;
+        niveles.emplace_back(g, claves[i].second);
+    }
+    if (niveles.empty()) {
+        // the catalogue order: one group, that of a filter with one value when there is one
+        if (filtro.libre.empty() || filtro.deIndice) return std::nullopt;
+        Grupo unico;
+        if (!filtro.grupos.empty()) unico.condicion = filtro.grupos.front().second;
+        return std::vector<Grupo>{unico};
+    }
+    bool hayIndice = false;
+    for (const auto& indice : kIndicesGrupo) {
+        bool igual = niveles.size() <= indice.size();
+        for (size_t i = 0; i < indice.size() && igual; ++i)
+            igual = i < niveles.size() ? indice[i] && std::string_view(indice[i]) == niveles[i].first->columna
+                                       : indice[i] == nullptr;
+        hayIndice = hayIndice || igual;
+    }
+    if (!hayIndice) return std::nullopt;
+    std::vector<Grupo> grupos{Grupo{}};
+    for (size_t n = 0; n < niveles.size(); ++n) {
+        std::vector<Grupo> siguientes;
+        for (const Grupo& g : grupos)
+            for (Grupo& h : gruposDeClave(ctx, *niveles[n].first, niveles[n].second, g, int(n)))
+                siguientes.push_back(std::move(h));
+        grupos = std::move(siguientes);
+    }
+    return grupos;
+}
+
+// The internal codes of rows [saltar, saltar + filas) of the groups one after
+// another, each in catalogue order; from the end (the groups and their rows
+// turned) when `alReves`.
+std::vector<std::string> codigosPorGrupos(ProcContext& ctx, const std::vector<Grupo>& grupos, const Filtro& filtro,
+                                          int64_t saltar, int64_t filas, bool alReves) {
+    std::vector<std::string> codigos;
+    const char* orden = alReves ? " ORDER BY a.cCodCatal DESC, a.cCodArtic DESC" : " ORDER BY a.cCodCatal, a.cCodArtic";
+    for (size_t i = 0; i < grupos.size() && int64_t(codigos.size()) < filas; ++i) {
+        const Grupo& g = grupos[alReves ? grupos.size() - 1 - i : i];
+        std::string where = g.condicion;
+        if (!filtro.libre.empty()) where += (where.empty() ? "" : " AND ") + filtro.libre;
+        if (!where.empty()) where = " WHERE " + where;
+        Params p = filtro.params;
+        for (const auto& [nombre, valor] : g.params) p[nombre] = valor;
+        if (saltar > 0) {
+            const int64_t n = contar(ctx, "SELECT count(*) FROM Articulo a" + where, p);
+            if (n <= saltar) {
+                saltar -= n;
+                continue;
+            }
+        }
+        p["@nSaltar"] = Value(saltar);
+        p["@nFilas"] = Value(filas - int64_t(codigos.size()));
+        for (const auto& fila : ctx.query("SELECT a.cCodArtic FROM Articulo a" + where + orden +
+                                              " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                          p)
+                                    .rows)
+            codigos.push_back(fila[0].asText());
+        saltar = 0;
+    }
+    if (alReves) std::reverse(codigos.begin(), codigos.end());
+    return codigos;
 }
 
 // Without a page (@nPagina NULL) every matching row comes back, as the list
@@ -932,6 +1183,10 @@ void listaArticulos(ProcContext& ctx) {
     std::vector<std::string> codigos;
     if (desdeFila < total) {
         const bool alReves = desdeFila > total - hastaFila;
+        if (auto grupos = gruposDeLista(ctx, orden, filtro)) {
+            codigos = codigosPorGrupos(ctx, *grupos, filtro, alReves ? total - hastaFila : desdeFila,
+                                       hastaFila - desdeFila, alReves);
+        } else {
         Params p = filtro.params;
         p["@nSaltar"] = Value(alReves ? total - hastaFila : desdeFila);
         p["@nFilas"] = Value(hastaFila - desdeFila);
@@ -941,6 +1196,7 @@ void listaArticulos(ProcContext& ctx) {
                                      p);
         for (const auto& fila : claves.rows) codigos.push_back(fila[0].asText());
         if (alReves) std::reverse(codigos.begin(), codigos.end());
+        }
     }
     ResultSet salida;
     if (!codigos.empty()) {
