@@ -799,6 +799,8 @@ struct Filtro {
     // (column, condition); the line and the brand when they name one
     std::vector<std::pair<const char*, std::string>> grupos;
     bool porCodigo = false;   // the internal code is given
+    bool soloEstado = false;  // no filter but the discontinued flag
+    std::optional<bool> descontinuado;   // the discontinued flag asked for, if any
 };
 
 // A filter by a line or a brand that names one of them selects one group of
@@ -923,6 +925,8 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     f.where = where(f.deIndice);
     f.whereConteo = where(!filtrosPesados);
     for (const std::string& c : libres) f.libre += (f.libre.empty() ? "" : " AND ") + c;
+    f.soloEstado = condiciones.empty();
+    f.descontinuado = descontinuado;
     if (descontinuado) f.libre += std::string(f.libre.empty() ? "" : " AND ") + "a.bFlagDesc + 0 = " + (*descontinuado ? "1" : "0");
     return f;
 }
@@ -1150,6 +1154,100 @@ std::vector<std::string> codigosPorGrupos(ProcContext& ctx, const std::vector<Gr
     return codigos;
 }
 
+// ---------------------------------------------------------------------------
+// Sorted by stock first, with no filter but the discontinued flag: the stock
+// the page starts at is read from the totals' own index (its row at the
+// page's place, passing over the few discontinued articles), then the page
+// is read from that stock on, sorting only rows of equal stock.
+
+constexpr const char* kSqlStockDescontinuados =
+    "SELECT t.nStockTotal, t.cCodArtic FROM Articulo a INNER JOIN ArticuloStockTotal t ON t.cCodArtic = a.cCodArtic "
+    "WHERE a.bFlagDesc = 1";
+constexpr size_t kMaxDescontinuados = 2000;   // more, and the list is sorted as any other
+
+std::optional<std::vector<std::string>> codigosPorStock(ProcContext& ctx, const Orden& orden, const Filtro& filtro,
+                                                        int64_t saltar, int64_t filas, bool alReves) {
+    if (orden.claves.empty() || std::string_view(orden.claves[0].first->nombre) != "Stock" ||
+        !orden.uniones.count(kSqlUnionStock) || !filtro.soloEstado || filtro.descontinuado.value_or(false))
+        return std::nullopt;
+    const bool desc = orden.claves[0].second != alReves;
+    // the discontinued articles the list leaves out
+    ResultSet filasFuera;   // their stock and code
+    if (filtro.descontinuado) filasFuera = ctx.query(kSqlStockDescontinuados);
+    if (filasFuera.rows.size() > kMaxDescontinuados) return std::nullopt;
+    std::set<std::string> fuera;
+    for (const auto& f : filasFuera.rows) fuera.insert(f[1].asText());
+    // The totals' rows from the page's place on: the first of them that the
+    // list holds, after as many as the left-out ones before the place, is
+    // the page's first row; its stock is where the page starts.
+    Params p;
+    p["@nSaltar"] = Value(saltar);
+    p["@nFilas"] = Value(int64_t(fuera.size()) + 1);
+    const std::string u = desc ? " ORDER BY t.nStockTotal DESC, t.cCodArtic DESC" : " ORDER BY t.nStockTotal, t.cCodArtic";
+    ResultSet ventana = ctx.query("SELECT t.nStockTotal, t.cCodArtic FROM ArticuloStockTotal t" + u +
+                                      " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                  p);
+    if (ventana.rows.empty() || !ventana.rows[0][0].decimal()) return std::nullopt;
+    auto antes = [&](const Value& s1, const std::string& c1, const Value& s2, const std::string& c2) {
+        const auto o = *s1.decimal() <=> *s2.decimal();
+        if (o != 0) return desc ? o > 0 : o < 0;
+        const int c = collateCompare(c1, c2);
+        return desc ? c > 0 : c < 0;
+    };
+    int64_t antesDeVentana = 0;   // left-out rows before the window
+    for (const auto& f : filasFuera.rows)
+        if (antes(f[0], f[1].asText(), ventana.rows[0][0], ventana.rows[0][1].asText())) ++antesDeVentana;
+    std::optional<Value> inicio;
+    for (int64_t i = 0, faltan = antesDeVentana; i < int64_t(ventana.rows.size()); ++i) {
+        if (fuera.count(ventana.rows[size_t(i)][1].asText())) continue;
+        if (faltan-- == 0) {
+            inicio = ventana.rows[size_t(i)][0];
+            break;
+        }
+    }
+    if (!inicio) return std::nullopt;
+    // the list's rows of a stock before it: all the totals' ones, less the left-out ones
+    Params q;
+    q["@nStockInicio"] = *inicio;
+    int64_t previas = contar(ctx, std::string("SELECT count(*) FROM ArticuloStockTotal t WHERE t.nStockTotal ") +
+                                      (desc ? ">" : "<") + " @nStockInicio",
+                             q);
+    for (const auto& f : filasFuera.rows) {
+        const auto o = *f[0].decimal() <=> *inicio->decimal();
+        if (desc ? o > 0 : o < 0) --previas;
+    }
+    Params r = filtro.params;
+    r["@nStockInicio"] = *inicio;
+    r["@nSaltar"] = Value(saltar - previas);
+    r["@nFilas"] = Value(filas);
+    const std::string where = filtro.where.empty() ? std::string("WHERE ") : filtro.where + "AND ";
+    std::vector<std::string> codigos;
+    for (const auto& fila : ctx.query("SELECT a.cCodArtic " + std::string(kSqlListaDesde) + uniones(orden.uniones) +
+                                          where + "t.nStockTotal " + (desc ? "<=" : ">=") + " @nStockInicio ORDER BY " +
+                                          (alReves ? orden.inverso : orden.sql) +
+                                          " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                      r)
+                                .rows)
+        codigos.push_back(fila[0].asText());
+    if (alReves) std::reverse(codigos.begin(), codigos.end());
+    return codigos;
+}
+
+// The page's keys in the list's order, skipped to inside the query.
+std::vector<std::string> codigosPorDesplazamiento(ProcContext& ctx, const std::string& desde, const Orden& orden,
+                                                  const Filtro& filtro, int64_t saltar, int64_t filas, bool alReves) {
+    Params p = filtro.params;
+    p["@nSaltar"] = Value(saltar);
+    p["@nFilas"] = Value(filas);
+    ResultSet claves = ctx.query("SELECT a.cCodArtic " + desde + " ORDER BY " + (alReves ? orden.inverso : orden.sql) +
+                                     " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                 p);
+    std::vector<std::string> codigos;
+    for (const auto& fila : claves.rows) codigos.push_back(fila[0].asText());
+    if (alReves) std::reverse(codigos.begin(), codigos.end());
+    return codigos;
+}
+
 // Without a page (@nPagina NULL) every matching row comes back, as the list
 // has always read it. With a page, only its rows come back, each with the
 // count of matching rows in nRegistros (the one given in @nRegistros, when
@@ -1183,20 +1281,13 @@ void listaArticulos(ProcContext& ctx) {
     std::vector<std::string> codigos;
     if (desdeFila < total) {
         const bool alReves = desdeFila > total - hastaFila;
-        if (auto grupos = gruposDeLista(ctx, orden, filtro)) {
-            codigos = codigosPorGrupos(ctx, *grupos, filtro, alReves ? total - hastaFila : desdeFila,
-                                       hastaFila - desdeFila, alReves);
-        } else {
-        Params p = filtro.params;
-        p["@nSaltar"] = Value(alReves ? total - hastaFila : desdeFila);
-        p["@nFilas"] = Value(hastaFila - desdeFila);
-        ResultSet claves = ctx.query("SELECT a.cCodArtic " + desde + " ORDER BY " +
-                                         (alReves ? orden.inverso : orden.sql) +
-                                         " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
-                                     p);
-        for (const auto& fila : claves.rows) codigos.push_back(fila[0].asText());
-        if (alReves) std::reverse(codigos.begin(), codigos.end());
-        }
+        const int64_t saltar = alReves ? total - hastaFila : desdeFila, n = hastaFila - desdeFila;
+        if (auto grupos = gruposDeLista(ctx, orden, filtro))
+            codigos = codigosPorGrupos(ctx, *grupos, filtro, saltar, n, alReves);
+        else if (auto porStock = codigosPorStock(ctx, orden, filtro, saltar, n, alReves))
+            codigos = std::move(*porStock);
+        else
+            codigos = codigosPorDesplazamiento(ctx, desde, orden, filtro, saltar, n, alReves);
     }
     ResultSet salida;
     if (!codigos.empty()) {

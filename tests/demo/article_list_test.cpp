@@ -3,8 +3,8 @@
 // every sort the list window offers in both directions and filters of every
 // kind; on the demo data with articles added that have no line or brand, a
 // unit and a brand no table describes, a line that shares its description
-// with another (in other letters' case) and catalogue codes shared by two
-// articles.
+// with another (in other letters' case), catalogue codes shared by two
+// articles and discontinued articles among those of most stock.
 #include "support/demo_folder.h"
 
 #include "engine/server.h"
@@ -60,6 +60,11 @@ protected:
             "('990002', 'CODIGOS SUELTOS', '01', 'QQQQQQ', 'NINGUNA', 'QQQQ', '998', '999', 1, 0, 1, 0), "
             "('990003', 'LINEA GEMELA', '01', 'ZZ0001', NULL, NULL, '001', '001', 1, 1, 0, 0), "
             "('990004', 'LINEA GEMELA DESCONTINUADO', '0', 'ZZ0001', NULL, NULL, '001', '001', 1, 0, 0, 1)");
+        // every article with its stock total (the list reads the totals), and a few discontinued
+        s_->execute("INSERT INTO ArticuloStockTotal (cCodArtic, nStockTotal) SELECT cCodArtic, 0 FROM Articulo "
+                    "WHERE cCodArtic >= '990001'");
+        s_->execute("UPDATE Articulo SET bFlagDesc = 1 WHERE cCodArtic IN (SELECT TOP 6 x.cCodArtic FROM "
+                    "ArticuloStockTotal x ORDER BY x.nStockTotal DESC, x.cCodArtic)");
         s_->execute("UPDATE Articulo SET cCodCatal = (SELECT min(cCodCatal) FROM Articulo WHERE cCodArtic < '990000') "
                     "WHERE cCodArtic = (SELECT max(cCodArtic) FROM Articulo WHERE cCodArtic < '990000')");
     }
