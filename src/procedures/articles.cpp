@@ -792,9 +792,16 @@ struct Filtro {
     std::string whereConteo;  // the same rows, for their count
     Params params;
     // The same conditions written so that no index serves them but the
-    // catalogue range (ANDed, empty without filters): a list read from an
+    // catalogue range, each with the column it filters: a list read from an
     // index of its own choosing checks them on the index's columns.
-    std::string libre;
+    std::vector<std::pair<std::string, std::string>> libres;
+    // those conditions ANDed (empty without filters), less the one on `columna`
+    std::string libre(const std::string& columna = {}) const {
+        std::string w;
+        for (const auto& [c, condicion] : libres)
+            if (columna.empty() || c != columna) w += (w.empty() ? "" : " AND ") + condicion;
+        return w;
+    }
     // filters whose one value selects a group of an index the list reads
     // (column, condition); the line and the brand when they name one
     std::vector<std::pair<const char*, std::string>> grupos;
@@ -823,10 +830,10 @@ void grupoUnico(ProcContext& ctx, Filtro& f, const char* columna, const char* sq
 Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     Filtro f;
     bool filtrosPesados = false;
-    std::vector<std::string> condiciones, libres;
-    auto y = [&](const std::string& condicion, const std::string& libre = {}) {
+    std::vector<std::string> condiciones;
+    auto y = [&](const std::string& condicion, const std::string& libre = {}, const std::string& columna = {}) {
         condiciones.push_back(condicion);
-        libres.push_back(libre.empty() ? condicion : libre);
+        f.libres.emplace_back(columna, libre.empty() ? condicion : libre);
     };
     const std::string codigo = codigoArticulo(ctx.arg(1));
     if (!codigo.empty()) {
@@ -840,15 +847,20 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         y("charindex(@vDscArtic, a.vDscartic) > 0");
         f.params["@vDscArtic"] = Value(descripcion);
     }
-    // (a column + 0 or + '' is the same value, read without its indexes)
-    struct Marca { size_t pos; const char* columna; const char* condicion; const char* libre; const char* param; };
-    for (const auto& [pos, columna, condicion, libre, param] :
-         {Marca{4, "bSwInvent", "a.bSwInvent = @bSwInvent", "a.bSwInvent + 0 = @bSwInvent", "@bSwInvent"},
-          Marca{5, "bSwEnsamb", "a.bSwEnsamb = @bSwEnsamb", "a.bSwEnsamb + 0 = @bSwEnsamb", "@bSwEnsamb"}}) {
+    // (a flag other than the other value, or a text + '', is the same test,
+    // read without the column's indexes)
+    struct Marca { size_t pos; const char* columna; const char* condicion; const char* libre; const char* param;
+                   const char* otro; };
+    for (const auto& [pos, columna, condicion, libre, param, otro] :
+         {Marca{4, "bSwInvent", "a.bSwInvent = @bSwInvent", "a.bSwInvent <> @bSwInventOtro", "@bSwInvent",
+                "@bSwInventOtro"},
+          Marca{5, "bSwEnsamb", "a.bSwEnsamb = @bSwEnsamb", "a.bSwEnsamb <> @bSwEnsambOtro", "@bSwEnsamb",
+                "@bSwEnsambOtro"}}) {
         if (ctx.arg(pos).isNull()) continue;
-        y(condicion, libre);
+        y(condicion, libre, columna);
         f.grupos.emplace_back(columna, condicion);
         f.params[param] = Value(ctx.arg(pos).asInt() != 0);
+        f.params[otro] = Value(ctx.arg(pos).asInt() == 0);
         filtrosPesados = true;
     }
     struct Unidad { size_t pos; const char* columna; const char* condicion; const char* libre; const char* param; };
@@ -857,7 +869,7 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
           Unidad{7, "cUndSalida", "a.cUndSalida = @cUndSalida", "a.cUndSalida + '' = @cUndSalida", "@cUndSalida"}}) {
         const std::string u = recortado(ctx.arg(pos));
         if (u.empty()) continue;
-        y(condicion, libre);
+        y(condicion, libre, columna);
         f.grupos.emplace_back(columna, condicion);
         f.params[param] = Value(u);
         filtrosPesados = true;
@@ -865,7 +877,7 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     const std::string marca = recortado(ctx.arg(8));
     if (!marca.empty()) {
         y("a.cIdtmarca IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)",
-          "a.cIdtmarca + '' IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)");
+          "a.cIdtmarca + '' IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)", "cIdtmarca");
         f.params["@vDscmarca"] = Value("%" + marca + "%");
         grupoUnico(ctx, f, "cIdtmarca", "SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca",
                    "@cMarcaUnica");
@@ -890,7 +902,8 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     if (!linea.empty()) {
         y("a.cCodLinea IN (SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea)",
           "a.cCodLinea + '' IN (SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR "
-          "lf.vDscLinea LIKE @vLinea)");
+          "lf.vDscLinea LIKE @vLinea)",
+          "cCodLinea");
         f.params["@cLinea"] = Value(linea);
         f.params["@vLinea"] = Value("%" + linea + "%");
         grupoUnico(ctx, f, "cCodLinea",
@@ -924,10 +937,9 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     f.deIndice = !filtrosPesados && ordenDeIndice;
     f.where = where(f.deIndice);
     f.whereConteo = where(!filtrosPesados);
-    for (const std::string& c : libres) f.libre += (f.libre.empty() ? "" : " AND ") + c;
     f.soloEstado = condiciones.empty();
     f.descontinuado = descontinuado;
-    if (descontinuado) f.libre += std::string(f.libre.empty() ? "" : " AND ") + "a.bFlagDesc + 0 = " + (*descontinuado ? "1" : "0");
+    if (descontinuado) f.libres.emplace_back("bFlagDesc", std::string("a.bFlagDesc <> ") + (*descontinuado ? "0" : "1"));
     return f;
 }
 
@@ -988,6 +1000,7 @@ constexpr std::array<const char*, 2> kIndicesGrupo[] = {
 struct Grupo {
     std::string condicion;
     Params params;
+    std::string filtrado;   // the filtered column whose one value the condition selects: its filter goes
 };
 
 struct MenorSegunIntercalacion {
@@ -1095,9 +1108,12 @@ std::optional<std::vector<Grupo>> gruposDeLista(ProcContext& ctx, const Orden& o
     }
     if (niveles.empty()) {
         // the catalogue order: one group, that of a filter with one value when there is one
-        if (filtro.libre.empty() || filtro.deIndice) return std::nullopt;
+        if (filtro.libres.empty() || filtro.deIndice) return std::nullopt;
         Grupo unico;
-        if (!filtro.grupos.empty()) unico.condicion = filtro.grupos.front().second;
+        if (!filtro.grupos.empty()) {
+            unico.condicion = filtro.grupos.front().second;
+            unico.filtrado = filtro.grupos.front().first;
+        }
         return std::vector<Grupo>{unico};
     }
     bool hayIndice = false;
@@ -1130,12 +1146,18 @@ std::vector<std::string> codigosPorGrupos(ProcContext& ctx, const std::vector<Gr
     for (size_t i = 0; i < grupos.size() && int64_t(codigos.size()) < filas; ++i) {
         const Grupo& g = grupos[alReves ? grupos.size() - 1 - i : i];
         std::string where = g.condicion;
-        if (!filtro.libre.empty()) where += (where.empty() ? "" : " AND ") + filtro.libre;
+        const std::string libre = filtro.libre(g.filtrado);
+        if (!libre.empty()) where += (where.empty() ? "" : " AND ") + libre;
         if (!where.empty()) where = " WHERE " + where;
         Params p = filtro.params;
         for (const auto& [nombre, valor] : g.params) p[nombre] = valor;
-        if (saltar > 0) {
-            const int64_t n = contar(ctx, "SELECT count(*) FROM Articulo a" + where, p);
+        // a group before the page is passed over whole; counting stops
+        // past the rows to skip (the last group holds the page anyway)
+        if (saltar > 0 && i + 1 < grupos.size()) {
+            p["@nTope"] = Value(saltar + 1);
+            const int64_t n = contar(ctx, "SELECT count(*) FROM (SELECT TOP (@nTope) a.cCodArtic AS c FROM Articulo a" +
+                                              where + ") x",
+                                     p);
             if (n <= saltar) {
                 saltar -= n;
                 continue;
