@@ -930,8 +930,9 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         std::string w;
         for (const std::string& c : condiciones) w += (w.empty() ? "WHERE " : " AND ") + c;
         if (descontinuado)
-            w += std::string(w.empty() ? "WHERE " : " AND ") + (indice ? "a.bFlagDesc" : "a.bFlagDesc + 0") +
-                 (*descontinuado ? " = 1" : " = 0");
+            w += std::string(w.empty() ? "WHERE " : " AND ") +
+                 (indice ? (*descontinuado ? "a.bFlagDesc = 1" : "a.bFlagDesc = 0")
+                         : (*descontinuado ? "a.bFlagDesc <> 0" : "a.bFlagDesc <> 1"));
         return w.empty() ? w : w + " ";
     };
     f.deIndice = !filtrosPesados && ordenDeIndice;
@@ -1156,7 +1157,7 @@ std::vector<std::string> codigosPorGrupos(ProcContext& ctx, const std::vector<Gr
         if (saltar > 0 && i + 1 < grupos.size()) {
             p["@nTope"] = Value(saltar + 1);
             const int64_t n = contar(ctx, "SELECT count(*) FROM (SELECT TOP (@nTope) a.cCodArtic AS c FROM Articulo a" +
-                                              where + ") x",
+                                              where + orden + ") x",
                                      p);
             if (n <= saltar) {
                 saltar -= n;
