@@ -935,7 +935,9 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
                          : (*descontinuado ? "a.bFlagDesc <> 0" : "a.bFlagDesc <> 1"));
         return w.empty() ? w : w + " ";
     };
-    f.deIndice = !filtrosPesados && ordenDeIndice;
+    // (with discontinued articles too, no status index serves the order: the
+    // catalogue order then ends with the internal code, as the filters' index keeps it)
+    f.deIndice = !filtrosPesados && ordenDeIndice && descontinuado.has_value();
     f.where = where(f.deIndice);
     f.whereConteo = where(!filtrosPesados);
     f.soloEstado = condiciones.empty();
