@@ -810,6 +810,13 @@ struct Filtro {
     std::optional<bool> descontinuado;   // the discontinued flag asked for, if any
 };
 
+// The brands, lines and sub-lines a filter names (by code or a part of the description).
+constexpr const char* kSqlMarcasFiltro = "SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca";
+constexpr const char* kSqlLineasFiltro =
+    "SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea";
+constexpr const char* kSqlSubLineasFiltro =
+    "SELECT sf.vCodSubLn FROM SubLinea sf WHERE sf.vCodSubLn LIKE @cSubLinea OR sf.vDscSubLn LIKE @vSubLinea";
+
 // A filter by a line or a brand that names one of them selects one group of
 // that column's index: noted with the code it names.
 void grupoUnico(ProcContext& ctx, Filtro& f, const char* columna, const char* sql, const char* param) {
@@ -876,11 +883,10 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     }
     const std::string marca = recortado(ctx.arg(8));
     if (!marca.empty()) {
-        y("a.cIdtmarca IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)",
-          "a.cIdtmarca + '' IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)", "cIdtmarca");
+        y(std::string("a.cIdtmarca IN (") + kSqlMarcasFiltro + ")",
+          std::string("a.cIdtmarca + '' IN (") + kSqlMarcasFiltro + ")", "cIdtmarca");
         f.params["@vDscmarca"] = Value("%" + marca + "%");
-        grupoUnico(ctx, f, "cIdtmarca", "SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca",
-                   "@cMarcaUnica");
+        grupoUnico(ctx, f, "cIdtmarca", kSqlMarcasFiltro, "@cMarcaUnica");
         filtrosPesados = true;
     }
     const std::string catalogo = recortado(ctx.arg(10));
@@ -900,23 +906,17 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     }
     const std::string linea = recortado(ctx.arg(11));
     if (!linea.empty()) {
-        y("a.cCodLinea IN (SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea)",
-          "a.cCodLinea + '' IN (SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR "
-          "lf.vDscLinea LIKE @vLinea)",
-          "cCodLinea");
+        y(std::string("a.cCodLinea IN (") + kSqlLineasFiltro + ")",
+          std::string("a.cCodLinea + '' IN (") + kSqlLineasFiltro + ")", "cCodLinea");
         f.params["@cLinea"] = Value(linea);
         f.params["@vLinea"] = Value("%" + linea + "%");
-        grupoUnico(ctx, f, "cCodLinea",
-                   "SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea",
-                   "@cLineaUnica");
+        grupoUnico(ctx, f, "cCodLinea", kSqlLineasFiltro, "@cLineaUnica");
         filtrosPesados = true;
     }
     const std::string sublinea = recortado(ctx.arg(12));
     if (!sublinea.empty()) {
-        y("a.vCodSubLn IN (SELECT sf.vCodSubLn FROM SubLinea sf WHERE sf.vCodSubLn LIKE @cSubLinea "
-          "OR sf.vDscSubLn LIKE @vSubLinea)",
-          "a.vCodSubLn + '' IN (SELECT sf.vCodSubLn FROM SubLinea sf WHERE sf.vCodSubLn LIKE @cSubLinea "
-          "OR sf.vDscSubLn LIKE @vSubLinea)");
+        y(std::string("a.vCodSubLn IN (") + kSqlSubLineasFiltro + ")",
+          std::string("a.vCodSubLn + '' IN (") + kSqlSubLineasFiltro + ")");
         f.params["@cSubLinea"] = Value(sublinea + "%");
         f.params["@vSubLinea"] = Value("%" + sublinea + "%");
         filtrosPesados = true;
