@@ -2,9 +2,10 @@
 // six warehouses, offscreen, from Inicio to a filled window; beside it, the
 // same readings run through the access layer without any window, in the same
 // run. Prints both and the goal (at most 50 ms), on the small demo and, when
-// KDM_BENCH_HOME names a demo folder (the large one), on it too: there the
-// article is prepared inside a transaction that is rolled back at the end.
+// KDM_BENCH_HOME names a demo folder (the large one), on it too (the same
+// article is prepared there again on each run).
 #include "articulos/frmManArticuloEdit.h"
+#include "carga.h"
 
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
@@ -25,7 +26,7 @@
 namespace {
 
 QString gCodigo;
-double gEditorMs = 0, gLecturasMs = 0;
+double gEditorMs = 0, gEditorCpuMs = 0, gLecturasMs = 0;
 
 QString uno(const QString& sql) {
     db::Recordset rs;
@@ -34,12 +35,11 @@ QString uno(const QString& sql) {
 }
 
 // The folder opened, and one assembled article of 20 components in 6 warehouses.
-bool preparar(const QString& carpeta, bool enTransaccion) {
+bool preparar(const QString& carpeta) {
     db::setApplicationFolder(carpeta);
     gsConexion = QStringLiteral("Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=Kordalmen;"
                                 "Data Source=(embedded)");
     if (!clsDBAdmin::AbrirBD(gcnBD, gsConexion)) return false;
-    if (enTransaccion) gcnBD.BeginTrans();
     gCodigo = uno("Select top 1 cCodArtic From ArticuloEnsamblado Order by cCodArtic");
     clsDBAdmin::EjecutarSentencia(gcnBD, "DELETE FROM articuloensamblado WHERE ccodartic='" + gCodigo + "'", 1);
     db::Recordset rs;
@@ -94,7 +94,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             const double ms = r.GetAdjustedRealTime() / 1e6;  // the runs are in nanoseconds
-            if (r.benchmark_name().rfind("BM_AbrirEditor", 0) == 0) gEditorMs = ms;
+            if (r.benchmark_name().rfind("BM_AbrirEditor", 0) == 0) {
+                gEditorMs = ms;
+                gEditorCpuMs = r.GetAdjustedCPUTime() / 1e6;
+            }
             if (r.benchmark_name().rfind("BM_LecturasSinVentana", 0) == 0) gLecturasMs = ms;
         }
     }
@@ -124,25 +127,24 @@ int main(int argc, char** argv) {
     CrearCarpetaDemo(dir.path().toStdString());
     struct Figura {
         QString carpeta;
-        double editor = 0, lecturas = 0;
+        double editor = 0, editorCpu = 0, lecturas = 0;
     };
     std::vector<Figura> figuras{{dir.path()}};
     if (const char* grande = std::getenv("KDM_BENCH_HOME")) figuras.push_back({QString::fromLocal8Bit(grande)});
     for (Figura& f : figuras) {
-        const bool propia = f.carpeta == dir.path();
-        if (!preparar(f.carpeta, !propia)) return 1;
+        if (!preparar(f.carpeta)) return 1;
         Informe informe;
         benchmark::RunSpecifiedBenchmarks(&informe);
         f.editor = gEditorMs;
+        f.editorCpu = gEditorCpuMs;
         f.lecturas = gLecturasMs;
-        if (!propia) gcnBD.RollbackTrans();
         clsDBAdmin::CerrarBD(gcnBD);
     }
     std::printf("\n");
     for (const Figura& f : figuras)
-        std::printf("%s: opening the article editor, filled: %.2f ms (goal <= 50 ms); its readings without a "
-                    "window: %.2f ms\n",
-                    qPrintable(f.carpeta), f.editor, f.lecturas);
-    std::printf("message boxes: %d\n", cajas);
+        std::printf("%s: opening the article editor, filled: %.2f ms (CPU %.2f ms; goal <= 50 ms); its readings "
+                    "without a window: %.2f ms\n",
+                    qPrintable(f.carpeta), f.editor, f.editorCpu, f.lecturas);
+    std::printf("message boxes: %d; load: %s\n", cajas, cargaMaquina().c_str());
     return 0;
 }
