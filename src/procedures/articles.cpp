@@ -795,16 +795,20 @@ struct Filtro {
     // catalogue range, each with the column it filters: a list read from an
     // index of its own choosing checks them on the index's columns.
     std::vector<std::pair<std::string, std::string>> libres;
-    // those conditions ANDed (empty without filters), less the one on `columna`
-    std::string libre(const std::string& columna = {}) const {
+    // those conditions ANDed (empty without filters), less those on the columns `sin`
+    std::string libre(const std::set<std::string>& sin = {}) const {
         std::string w;
         for (const auto& [c, condicion] : libres)
-            if (columna.empty() || c != columna) w += (w.empty() ? "" : " AND ") + condicion;
+            if (c.empty() || !sin.count(c)) w += (w.empty() ? "" : " AND ") + condicion;
         return w;
     }
     // filters whose one value selects a group of an index the list reads
     // (column, condition); the line and the brand when they name one
     std::vector<std::pair<const char*, std::string>> grupos;
+    // the codes a filter allows in its column (a unit, a flag, the brands,
+    // lines or sub-lines it names): a list read by that column's groups reads
+    // only theirs
+    std::map<std::string, std::vector<Value>> permitidos;
     bool porCodigo = false;   // the internal code is given
     bool soloEstado = false;  // no filter but the discontinued flag
     std::optional<bool> descontinuado;   // the discontinued flag asked for, if any
@@ -821,6 +825,7 @@ constexpr const char* kSqlSubLineasFiltro =
 // that column's index: noted with the code it names.
 void grupoUnico(ProcContext& ctx, Filtro& f, const char* columna, const char* sql, const char* param) {
     ResultSet r = ctx.query(sql, f.params);
+    for (const auto& fila : r.rows) f.permitidos[columna].push_back(fila[0]);
     if (r.rows.size() != 1) return;
     f.params[param] = r.rows[0][0];
     f.grupos.emplace_back(columna, std::string("a.") + columna + " = " + param);
@@ -868,6 +873,7 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         f.grupos.emplace_back(columna, condicion);
         f.params[param] = Value(ctx.arg(pos).asInt() != 0);
         f.params[otro] = Value(ctx.arg(pos).asInt() == 0);
+        f.permitidos[columna] = {Value(ctx.arg(pos).asInt() != 0)};
         filtrosPesados = true;
     }
     struct Unidad { size_t pos; const char* columna; const char* condicion; const char* libre; const char* param; };
@@ -879,6 +885,7 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         y(condicion, libre, columna);
         f.grupos.emplace_back(columna, condicion);
         f.params[param] = Value(u);
+        f.permitidos[columna] = {Value(u)};
         filtrosPesados = true;
     }
     const std::string marca = recortado(ctx.arg(8));
@@ -919,6 +926,7 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
           std::string("a.vCodSubLn + '' IN (") + kSqlSubLineasFiltro + ")");
         f.params["@cSubLinea"] = Value(sublinea + "%");
         f.params["@vSubLinea"] = Value("%" + sublinea + "%");
+        for (const auto& fila : ctx.query(kSqlSubLineasFiltro, f.params).rows) f.permitidos["vCodSubLn"].push_back(fila[0]);
         filtrosPesados = true;
     }
     // state: '1' current articles only, '0' discontinued only; without it, as "include discontinued" says
@@ -1003,7 +1011,7 @@ constexpr std::array<const char*, 2> kIndicesGrupo[] = {
 struct Grupo {
     std::string condicion;
     Params params;
-    std::string filtrado;   // the filtered column whose one value the condition selects: its filter goes
+    std::set<std::string> filtrados;   // filtered columns whose allowed codes the condition selects: their filters go
 };
 
 struct MenorSegunIntercalacion {
@@ -1036,8 +1044,20 @@ std::vector<Value> valoresPresentes(ProcContext& ctx, const ClaveGrupo& clave, c
 // articles hold, those of one description together (NULL with the codes
 // the table does not describe, first).
 std::vector<Grupo> gruposDeClave(ProcContext& ctx, const ClaveGrupo& clave, bool desc, const Grupo& donde,
-                                 int nivel) {
-    const std::vector<Value> valores = valoresPresentes(ctx, clave, donde);
+                                 int nivel, const Filtro& filtro) {
+    std::vector<Value> valores = valoresPresentes(ctx, clave, donde);
+    // a filter on the key's column leaves only its codes (never NULL)
+    if (auto it = filtro.permitidos.find(clave.columna); it != filtro.permitidos.end()) {
+        std::vector<Value> quedan;
+        for (const Value& v : valores)
+            if (!v.isNull() && std::any_of(it->second.begin(), it->second.end(), [&](const Value& p) {
+                    return clave.bit ? p.asBool() == v.asBool() : collateCompare(p.asText(), v.asText()) == 0;
+                }))
+                quedan.push_back(v);
+        valores = std::move(quedan);
+    }
+    Grupo base = donde;
+    if (filtro.permitidos.count(clave.columna)) base.filtrados.insert(clave.columna);
     std::map<std::string, int, MenorSegunIntercalacion> rangoDe;   // code -> place of its description
     if (clave.tabla) {
         ResultSet r = ctx.query(std::string("SELECT x.") + clave.codigo + ", x." + clave.descripcion + " FROM " +
@@ -1071,7 +1091,7 @@ std::vector<Grupo> gruposDeClave(ProcContext& ctx, const ClaveGrupo& clave, bool
     const std::string col = std::string("a.") + clave.columna;
     for (const auto& [rango, contenido] : porRango) {
         const auto& [conNulo, codigos] = contenido;
-        Grupo g = donde;
+        Grupo g = base;
         std::string lista;
         for (size_t i = 0; i < codigos.size(); ++i) {
             const std::string nombre = "@g" + std::to_string(nivel) + "_" + std::to_string(i);
@@ -1115,7 +1135,7 @@ std::optional<std::vector<Grupo>> gruposDeLista(ProcContext& ctx, const Orden& o
         Grupo unico;
         if (!filtro.grupos.empty()) {
             unico.condicion = filtro.grupos.front().second;
-            unico.filtrado = filtro.grupos.front().first;
+            unico.filtrados.insert(filtro.grupos.front().first);
         }
         return std::vector<Grupo>{unico};
     }
@@ -1132,7 +1152,7 @@ std::optional<std::vector<Grupo>> gruposDeLista(ProcContext& ctx, const Orden& o
     for (size_t n = 0; n < niveles.size(); ++n) {
         std::vector<Grupo> siguientes;
         for (const Grupo& g : grupos)
-            for (Grupo& h : gruposDeClave(ctx, *niveles[n].first, niveles[n].second, g, int(n)))
+            for (Grupo& h : gruposDeClave(ctx, *niveles[n].first, niveles[n].second, g, int(n), filtro))
                 siguientes.push_back(std::move(h));
         grupos = std::move(siguientes);
     }
@@ -1149,7 +1169,7 @@ std::vector<std::string> codigosPorGrupos(ProcContext& ctx, const std::vector<Gr
     for (size_t i = 0; i < grupos.size() && int64_t(codigos.size()) < filas; ++i) {
         const Grupo& g = grupos[alReves ? grupos.size() - 1 - i : i];
         std::string where = g.condicion;
-        const std::string libre = filtro.libre(g.filtrado);
+        const std::string libre = filtro.libre(g.filtrados);
         if (!libre.empty()) where += (where.empty() ? "" : " AND ") + libre;
         if (!where.empty()) where = " WHERE " + where;
         Params p = filtro.params;

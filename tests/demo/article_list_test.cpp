@@ -109,6 +109,7 @@ TEST_F(ListaArticulos, PaginasIgualALaListaEntera) {
         "'', '', NULL, NULL, NULL, '', '', '','1', '', '" + linea + "', ''",
         "'', '', NULL, NULL, NULL, '', '', '','0', '0', 'A', ''",
         "'', '', NULL, 1, 0, '', '', '" + marca + "','0', '', '', ''",
+        "'', '', NULL, NULL, NULL, '', '', '','1', '', '', 'A'",
     };
     constexpr int kFilas = 9;
     for (const std::string& filtro : filtros) {
