@@ -14,6 +14,7 @@
 //
 // The data folder is KDM_BENCH_HOME, or a folder in /tmp made on the first run
 // (about ten seconds) and reused afterwards.
+#include "carga.h"
 #include "demo/demo.h"
 #include "engine/server.h"
 #include "engine/storage/functions.h"
@@ -129,6 +130,40 @@ const Caso kCasos[] = {
      "LEFT JOIN Marca m ON m.cIdtmarca = a.cIdtmarca ", "a.bFlagDesc = 0", "m.vDscmarca, a.cCodCatal, a.cCodArtic"},
     {"descontinuados medio", "'', '', NULL, NULL, NULL, '', '', '','1', '', '', '', 'cCodCatal'", 0, "", "1 = 1",
      "a.cCodCatal, a.cCodArtic"},
+    {"activo desc medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'bSwActivo Desc  , cCodCatal'", 0,
+     "", "a.bFlagDesc = 0", "a.bSwActivo DESC, a.cCodCatal, a.cCodArtic"},
+    {"invent desc medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'bSwInvent  Desc , cCodCatal'", 0,
+     "", "a.bFlagDesc = 0", "a.bSwInvent DESC, a.cCodCatal, a.cCodArtic"},
+    {"ensamb p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'bSwEnsamb Desc ,cCodCatal'", 1, "",
+     "a.bFlagDesc = 0", "a.bSwEnsamb DESC, a.cCodCatal, a.cCodArtic"},
+    {"um compra desc medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cUndCompr Desc  , cCodCatal'", 0,
+     "", "a.bFlagDesc = 0", "a.cUndCompr DESC, a.cCodCatal, a.cCodArtic"},
+    {"um venta desc p1000", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cUndSalida  Desc , cCodCatal'",
+     1000, "", "a.bFlagDesc = 0", "a.cUndSalida DESC, a.cCodCatal, a.cCodArtic"},
+    {"sublinea medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'SubLinea  ,linea, cCodCatal'", 0,
+     "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea LEFT JOIN SubLinea s ON s.vCodSubLn = a.vCodSubLn ",
+     "a.bFlagDesc = 0", "s.vDscSubLn, l.vDscLinea, a.cCodCatal, a.cCodArtic"},
+    {"sublinea desc p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'SubLinea  Desc  ,linea, cCodCatal'",
+     1, "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea LEFT JOIN SubLinea s ON s.vCodSubLn = a.vCodSubLn ",
+     "a.bFlagDesc = 0", "s.vDscSubLn DESC, l.vDscLinea, a.cCodCatal, a.cCodArtic"},
+    {"marca orden desc p1000", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'vDscmarca Desc , cCodCatal'",
+     1000, "LEFT JOIN Marca m ON m.cIdtmarca = a.cIdtmarca ", "a.bFlagDesc = 0",
+     "m.vDscmarca DESC, a.cCodCatal, a.cCodArtic"},
+    {"linea p1 orden marca", "'', '', NULL, NULL, NULL, '', '', '','0', '', 'ABARROTES', '', 'vDscmarca, cCodCatal'",
+     1, "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea LEFT JOIN Marca m ON m.cIdtmarca = a.cIdtmarca ",
+     "a.bFlagDesc = 0 AND (a.cCodLinea = 'ABARROTES' OR l.vDscLinea LIKE '%ABARROTES%')",
+     "m.vDscmarca, a.cCodCatal, a.cCodArtic"},
+    {"marcadores medio orden um", "'', '', NULL, 1, 0, '', '', '','0', '', '', '', 'UMVta, cCodCatal'", 0,
+     "LEFT JOIN UnidadMedida uv ON uv.cUndmedid = a.cUndSalida ",
+     "a.bFlagDesc = 0 AND a.bSwInvent = 1 AND a.bSwEnsamb = 0", "uv.vDscCrta, a.cCodCatal, a.cCodArtic"},
+    {"unidades medio orden linea", "'', '', NULL, NULL, NULL, '004', '', '','1', '', '', '', 'Linea Desc ,cCodCatal'",
+     0, "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea ", "a.cUndCompr = '004'",
+     "l.vDscLinea DESC, a.cCodCatal, a.cCodArtic"},
+    {"catalogo medio orden activo", "'', '', NULL, NULL, NULL, '', '', '','0', '01', '', '', 'bSwActivo , cCodCatal'",
+     0, "", "a.bFlagDesc = 0 AND a.cCodCatal LIKE '01%'", "a.bSwActivo, a.cCodCatal, a.cCodArtic"},
+    {"stock medio", "'', '', NULL, NULL, NULL, '', '', '','0', '', '', '', 'Stock , linea, cCodCatal'", 0,
+     "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea ", "a.bFlagDesc = 0",
+     "t.nStockTotal, l.vDscLinea, a.cCodCatal, a.cCodArtic"},
     {"todos los filtros p1",
      "'', 'ARROZ', NULL, 1, 0, '', '', '', '1', '01', 'ABARROTES', 'ARROCES', 'vDscartic  Desc , cCodCatal'", 1,
      "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea LEFT JOIN SubLinea s ON s.vCodSubLn = a.vCodSubLn ",
@@ -251,8 +286,11 @@ class FigureReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (!r.aggregate_name.empty())
-                ms[r.run_name.function_name + "|" + r.aggregate_name] = r.GetAdjustedRealTime();   // already in ms, the unit asked for
+            if (!r.aggregate_name.empty()) {
+                // already in ms, the unit asked for
+                ms[r.run_name.function_name + "|" + r.aggregate_name] = r.GetAdjustedRealTime();
+                ms[r.run_name.function_name + "|cpu " + r.aggregate_name] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> ms;   // "<benchmark>|median" -> milliseconds
@@ -262,6 +300,7 @@ public:
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    const std::string cargaAntes = cargaMaquina();
     fixture();
     for (const Caso& c : kCasos) {
         // the engine and SQLite return the same number of rows, or the comparison means nothing
@@ -284,18 +323,19 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nZTKListadoArticulo form 0, one page of 50 on %s (milliseconds, 40 calls each)\n",
                 fixture().home.c_str());
-    std::printf("%-26s %6s %7s %10s %10s %12s %12s\n", "case", "page", "rows", "engine p50", "engine p95",
-                "sqlite p50", "sqlite p95");
+    std::printf("%-28s %6s %7s %10s %10s %10s %12s %12s\n", "case", "page", "rows", "engine p50", "engine p95",
+                "engine cpu", "sqlite p50", "sqlite p95");
     double peor = 0;
     for (const Caso& c : kCasos) {
         const std::string n = c.nombre;
         const double ep50 = reporter.ms["engine/" + n + "|median"], ep95 = reporter.ms["engine/" + n + "|p95"];
         peor = std::max(peor, ep95);
-        std::printf("%-26s %6lld %7lld %10.2f %10.2f %12.2f %12.2f\n", c.nombre, (long long)pagina(c).pagina,
-                    (long long)pagina(c).registros, ep50, ep95, reporter.ms["sqlite/" + n + "|median"],
-                    reporter.ms["sqlite/" + n + "|p95"]);
+        std::printf("%-28s %6lld %7lld %10.2f %10.2f %10.2f %12.2f %12.2f\n", c.nombre, (long long)pagina(c).pagina,
+                    (long long)pagina(c).registros, ep50, ep95, reporter.ms["engine/" + n + "|cpu median"],
+                    reporter.ms["sqlite/" + n + "|median"], reporter.ms["sqlite/" + n + "|p95"]);
     }
-    std::printf("worst engine p95: %.2f ms (goal <= 10 ms)\n", peor);
+    std::printf("worst engine p95: %.2f ms (goal <= 10 ms); engine cpu is the median CPU time of a call\n", peor);
+    std::printf("load before: %s\nload after:  %s\n", cargaAntes.c_str(), cargaMaquina().c_str());
     benchmark::Shutdown();
     return 0;
 }

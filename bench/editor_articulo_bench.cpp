@@ -1,8 +1,11 @@
 // Opening the article editor on an article with a 20-component recipe and
 // six warehouses, offscreen, from Inicio to a filled window; beside it, the
 // same readings run through the access layer without any window, in the same
-// run. Prints both and the goal (at most 50 ms).
+// run. Prints both and the goal (at most 50 ms), on the small demo and, when
+// KDM_BENCH_HOME names a demo folder (the large one), on it too (the same
+// article is prepared there again on each run).
 #include "articulos/frmManArticuloEdit.h"
+#include "carga.h"
 
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
@@ -17,11 +20,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
 QString gCodigo;
-double gEditorMs = 0, gLecturasMs = 0;
+double gEditorMs = 0, gEditorCpuMs = 0, gLecturasMs = 0;
 
 QString uno(const QString& sql) {
     db::Recordset rs;
@@ -29,10 +34,9 @@ QString uno(const QString& sql) {
     return rs.isOpen() && !rs.Eof() ? rs.Fields(0).text().trimmed() : QString();
 }
 
-// The demo folder and one assembled article of 20 components in 6 warehouses.
-bool preparar(const QTemporaryDir& dir) {
-    CrearCarpetaDemo(dir.path().toStdString());
-    db::setApplicationFolder(dir.path());
+// The folder opened, and one assembled article of 20 components in 6 warehouses.
+bool preparar(const QString& carpeta) {
+    db::setApplicationFolder(carpeta);
     gsConexion = QStringLiteral("Provider=SQLOLEDB.1;User ID=kordalmen;Password=;Initial Catalog=Kordalmen;"
                                 "Data Source=(embedded)");
     if (!clsDBAdmin::AbrirBD(gcnBD, gsConexion)) return false;
@@ -90,7 +94,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             const double ms = r.GetAdjustedRealTime() / 1e6;  // the runs are in nanoseconds
-            if (r.benchmark_name().rfind("BM_AbrirEditor", 0) == 0) gEditorMs = ms;
+            if (r.benchmark_name().rfind("BM_AbrirEditor", 0) == 0) {
+                gEditorMs = ms;
+                gEditorCpuMs = r.GetAdjustedCPUTime() / 1e6;
+            }
             if (r.benchmark_name().rfind("BM_LecturasSinVentana", 0) == 0) gLecturasMs = ms;
         }
     }
@@ -115,14 +122,29 @@ int main(int argc, char** argv) {
         ++cajas;
         return MsgAnswer::Ok;
     });
-    QTemporaryDir dir;
-    if (!preparar(dir)) return 1;
     benchmark::Initialize(&argc, argv);
-    Informe informe;
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    std::printf("\nopening the article editor, filled: %.2f ms (goal <= 50 ms); its readings without a window: %.2f ms;"
-                " message boxes: %d\n",
-                gEditorMs, gLecturasMs, cajas);
-    clsDBAdmin::CerrarBD(gcnBD);
+    QTemporaryDir dir;
+    CrearCarpetaDemo(dir.path().toStdString());
+    struct Figura {
+        QString carpeta;
+        double editor = 0, editorCpu = 0, lecturas = 0;
+    };
+    std::vector<Figura> figuras{{dir.path()}};
+    if (const char* grande = std::getenv("KDM_BENCH_HOME")) figuras.push_back({QString::fromLocal8Bit(grande)});
+    for (Figura& f : figuras) {
+        if (!preparar(f.carpeta)) return 1;
+        Informe informe;
+        benchmark::RunSpecifiedBenchmarks(&informe);
+        f.editor = gEditorMs;
+        f.editorCpu = gEditorCpuMs;
+        f.lecturas = gLecturasMs;
+        clsDBAdmin::CerrarBD(gcnBD);
+    }
+    std::printf("\n");
+    for (const Figura& f : figuras)
+        std::printf("%s: opening the article editor, filled: %.2f ms (CPU %.2f ms; goal <= 50 ms); its readings "
+                    "without a window: %.2f ms\n",
+                    qPrintable(f.carpeta), f.editor, f.editorCpu, f.lecturas);
+    std::printf("message boxes: %d; load: %s\n", cajas, cargaMaquina().c_str());
     return 0;
 }

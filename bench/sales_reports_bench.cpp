@@ -10,6 +10,7 @@
 // The folder is made once and reused:
 //   build/bin/kordalmen-db --home /tmp/rv_large demo --scale large
 //   KDM_DEMO_GRANDE=/tmp/rv_large build/bin/bench_sales_reports_bench
+#include "carga.h"
 #include "procedures/procedures.h"
 #include "schema/appfolder.h"
 
@@ -91,19 +92,6 @@ constexpr const char* kSqliteCostosResumen =
     ") v JOIN Articulo a ON a.cCodArtic = v.art LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea "
     "GROUP BY v.anio, v.mes, a.cCodLinea, l.vDscLinea ORDER BY 1, 2, 3";
 
-// The load averages of the machine (/proc/loadavg).
-std::string carga() {
-    std::FILE* f = std::fopen("/proc/loadavg", "r");
-    char linea[128] = "?";
-    if (f) {
-        if (!std::fgets(linea, sizeof linea, f)) linea[0] = 0;
-        std::fclose(f);
-    }
-    std::string s = linea;
-    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
-    return s;
-}
-
 std::map<std::string, double> gSegundos;
 std::map<std::string, int64_t> gFilas;
 
@@ -181,10 +169,10 @@ BENCHMARK(BM_CostosAnioResumen)->Iterations(2)->UseManualTime()->Unit(benchmark:
 
 int main(int argc, char** argv) {
     registerAllProcedures();
-    const std::string antes = carga();
+    const std::string antes = cargaMaquina();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nload average before: %s   after: %s   (2 cores)\n", antes.c_str(), carga().c_str());
+    std::printf("\nload average before: %s   after: %s   (2 cores)\n", antes.c_str(), cargaMaquina().c_str());
     for (const char* n : {"producto mes", "producto año", "costos año"}) {
         const std::string lin = std::string(n) + " sqlite", res = std::string(n) + " resumen";
         const double a = gSegundos[n], b = gSegundos[lin], c = gSegundos[res];

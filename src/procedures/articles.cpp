@@ -8,6 +8,7 @@
 #include "mantenimiento.h"
 #include "schema/stocktotal.h"
 #include "values/convert.h"
+#include "values/text.h"
 
 #include <algorithm>
 #include <array>
@@ -739,6 +740,7 @@ struct Orden {
     std::set<const char*> uniones;   // joins it needs
     bool deIndice = false;           // starts with a key the list's indexes keep in order
     bool usaTotales = false;         // sorts by the articles' stock totals
+    std::vector<std::pair<const ClaveOrden*, bool>> claves;   // the keys as sent, each with its "desc"
 };
 
 Orden leerOrden(const std::string& texto, bool completarDeIndice, bool totalesCompletos = true) {
@@ -774,6 +776,7 @@ Orden leerOrden(const std::string& texto, bool completarDeIndice, bool totalesCo
             o.deIndice = std::string_view(clave->nombre) == "cCodCatal" || std::string_view(clave->nombre) == "vDscartic";
         o.usaTotales = o.usaTotales || clave->sinTotales;
         claves.push_back({sumar ? clave->sinTotales : clave->expresion, desc});
+        o.claves.emplace_back(clave, desc);
     }
     for (const ClaveIndice& c : completarOrden(claves, completarDeIndice)) claves.push_back(c);
     for (const ClaveIndice& c : claves) {
@@ -788,7 +791,45 @@ struct Filtro {
     std::string where;        // for the rows, in the list's order
     std::string whereConteo;  // the same rows, for their count
     Params params;
+    // The same conditions written so that no index serves them but the
+    // catalogue range, each with the column it filters: a list read from an
+    // index of its own choosing checks them on the index's columns.
+    std::vector<std::pair<std::string, std::string>> libres;
+    // those conditions ANDed (empty without filters), less those on the columns `sin`
+    std::string libre(const std::set<std::string>& sin = {}) const {
+        std::string w;
+        for (const auto& [c, condicion] : libres)
+            if (c.empty() || !sin.count(c)) w += (w.empty() ? "" : " AND ") + condicion;
+        return w;
+    }
+    // filters whose one value selects a group of an index the list reads
+    // (column, condition); the line and the brand when they name one
+    std::vector<std::pair<const char*, std::string>> grupos;
+    // the codes a filter allows in its column (a unit, a flag, the brands,
+    // lines or sub-lines it names): a list read by that column's groups reads
+    // only theirs
+    std::map<std::string, std::vector<Value>> permitidos;
+    bool porCodigo = false;   // the internal code is given
+    bool soloEstado = false;  // no filter but the discontinued flag
+    std::optional<bool> descontinuado;   // the discontinued flag asked for, if any
 };
+
+// The brands, lines and sub-lines a filter names (by code or a part of the description).
+constexpr const char* kSqlMarcasFiltro = "SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca";
+constexpr const char* kSqlLineasFiltro =
+    "SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea";
+constexpr const char* kSqlSubLineasFiltro =
+    "SELECT sf.vCodSubLn FROM SubLinea sf WHERE sf.vCodSubLn LIKE @cSubLinea OR sf.vDscSubLn LIKE @vSubLinea";
+
+// A filter by a line or a brand that names one of them selects one group of
+// that column's index: noted with the code it names.
+void grupoUnico(ProcContext& ctx, Filtro& f, const char* columna, const char* sql, const char* param) {
+    ResultSet r = ctx.query(sql, f.params);
+    for (const auto& fila : r.rows) f.permitidos[columna].push_back(fila[0]);
+    if (r.rows.size() != 1) return;
+    f.params[param] = r.rows[0][0];
+    f.grupos.emplace_back(columna, std::string("a.") + columna + " = " + param);
+}
 
 // Argument positions of form 0 (after the form number). Brand, line and
 // sub-line match their code or a part of their description through a
@@ -802,9 +843,13 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     Filtro f;
     bool filtrosPesados = false;
     std::vector<std::string> condiciones;
-    auto y = [&](const std::string& condicion) { condiciones.push_back(condicion); };
+    auto y = [&](const std::string& condicion, const std::string& libre = {}, const std::string& columna = {}) {
+        condiciones.push_back(condicion);
+        f.libres.emplace_back(columna, libre.empty() ? condicion : libre);
+    };
     const std::string codigo = codigoArticulo(ctx.arg(1));
     if (!codigo.empty()) {
+        f.porCodigo = true;
         y("a.cCodArtic = @cCodArtic");
         f.params["@cCodArtic"] = Value(codigo);
     }
@@ -814,27 +859,41 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         y("charindex(@vDscArtic, a.vDscartic) > 0");
         f.params["@vDscArtic"] = Value(descripcion);
     }
-    struct Marca { size_t pos; const char* condicion; const char* param; };
-    for (const auto& [pos, condicion, param] : {Marca{4, "a.bSwInvent = @bSwInvent", "@bSwInvent"},
-                                                Marca{5, "a.bSwEnsamb = @bSwEnsamb", "@bSwEnsamb"}}) {
+    // (a flag other than the other value, or a text + '', is the same test,
+    // read without the column's indexes)
+    struct Marca { size_t pos; const char* columna; const char* condicion; const char* libre; const char* param;
+                   const char* otro; };
+    for (const auto& [pos, columna, condicion, libre, param, otro] :
+         {Marca{4, "bSwInvent", "a.bSwInvent = @bSwInvent", "a.bSwInvent <> @bSwInventOtro", "@bSwInvent",
+                "@bSwInventOtro"},
+          Marca{5, "bSwEnsamb", "a.bSwEnsamb = @bSwEnsamb", "a.bSwEnsamb <> @bSwEnsambOtro", "@bSwEnsamb",
+                "@bSwEnsambOtro"}}) {
         if (ctx.arg(pos).isNull()) continue;
-        y(condicion);
+        y(condicion, libre, columna);
+        f.grupos.emplace_back(columna, condicion);
         f.params[param] = Value(ctx.arg(pos).asInt() != 0);
+        f.params[otro] = Value(ctx.arg(pos).asInt() == 0);
+        f.permitidos[columna] = {Value(ctx.arg(pos).asInt() != 0)};
         filtrosPesados = true;
     }
-    struct Unidad { size_t pos; const char* condicion; const char* param; };
-    for (const auto& [pos, condicion, param] : {Unidad{6, "a.cUndCompr = @cUndCompr", "@cUndCompr"},
-                                                Unidad{7, "a.cUndSalida = @cUndSalida", "@cUndSalida"}}) {
+    struct Unidad { size_t pos; const char* columna; const char* condicion; const char* libre; const char* param; };
+    for (const auto& [pos, columna, condicion, libre, param] :
+         {Unidad{6, "cUndCompr", "a.cUndCompr = @cUndCompr", "a.cUndCompr + '' = @cUndCompr", "@cUndCompr"},
+          Unidad{7, "cUndSalida", "a.cUndSalida = @cUndSalida", "a.cUndSalida + '' = @cUndSalida", "@cUndSalida"}}) {
         const std::string u = recortado(ctx.arg(pos));
         if (u.empty()) continue;
-        y(condicion);
+        y(condicion, libre, columna);
+        f.grupos.emplace_back(columna, condicion);
         f.params[param] = Value(u);
+        f.permitidos[columna] = {Value(u)};
         filtrosPesados = true;
     }
     const std::string marca = recortado(ctx.arg(8));
     if (!marca.empty()) {
-        y("a.cIdtmarca IN (SELECT mf.cIdtmarca FROM Marca mf WHERE mf.vDscmarca LIKE @vDscmarca)");
+        y(std::string("a.cIdtmarca IN (") + kSqlMarcasFiltro + ")",
+          std::string("a.cIdtmarca + '' IN (") + kSqlMarcasFiltro + ")", "cIdtmarca");
         f.params["@vDscmarca"] = Value("%" + marca + "%");
+        grupoUnico(ctx, f, "cIdtmarca", kSqlMarcasFiltro, "@cMarcaUnica");
         filtrosPesados = true;
     }
     const std::string catalogo = recortado(ctx.arg(10));
@@ -854,17 +913,20 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     }
     const std::string linea = recortado(ctx.arg(11));
     if (!linea.empty()) {
-        y("a.cCodLinea IN (SELECT lf.cCodLinea FROM Linea lf WHERE lf.cCodLinea = @cLinea OR lf.vDscLinea LIKE @vLinea)");
+        y(std::string("a.cCodLinea IN (") + kSqlLineasFiltro + ")",
+          std::string("a.cCodLinea + '' IN (") + kSqlLineasFiltro + ")", "cCodLinea");
         f.params["@cLinea"] = Value(linea);
         f.params["@vLinea"] = Value("%" + linea + "%");
+        grupoUnico(ctx, f, "cCodLinea", kSqlLineasFiltro, "@cLineaUnica");
         filtrosPesados = true;
     }
     const std::string sublinea = recortado(ctx.arg(12));
     if (!sublinea.empty()) {
-        y("a.vCodSubLn IN (SELECT sf.vCodSubLn FROM SubLinea sf WHERE sf.vCodSubLn LIKE @cSubLinea "
-          "OR sf.vDscSubLn LIKE @vSubLinea)");
+        y(std::string("a.vCodSubLn IN (") + kSqlSubLineasFiltro + ")",
+          std::string("a.vCodSubLn + '' IN (") + kSqlSubLineasFiltro + ")");
         f.params["@cSubLinea"] = Value(sublinea + "%");
         f.params["@vSubLinea"] = Value("%" + sublinea + "%");
+        for (const auto& fila : ctx.query(kSqlSubLineasFiltro, f.params).rows) f.permitidos["vCodSubLn"].push_back(fila[0]);
         filtrosPesados = true;
     }
     // state: '1' current articles only, '0' discontinued only; without it, as "include discontinued" says
@@ -876,13 +938,19 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         std::string w;
         for (const std::string& c : condiciones) w += (w.empty() ? "WHERE " : " AND ") + c;
         if (descontinuado)
-            w += std::string(w.empty() ? "WHERE " : " AND ") + (indice ? "a.bFlagDesc" : "a.bFlagDesc + 0") +
-                 (*descontinuado ? " = 1" : " = 0");
+            w += std::string(w.empty() ? "WHERE " : " AND ") +
+                 (indice ? (*descontinuado ? "a.bFlagDesc = 1" : "a.bFlagDesc = 0")
+                         : (*descontinuado ? "a.bFlagDesc <> 0" : "a.bFlagDesc <> 1"));
         return w.empty() ? w : w + " ";
     };
-    f.deIndice = !filtrosPesados && ordenDeIndice;
+    // (with discontinued articles too, no status index serves the order: the
+    // catalogue order then ends with the internal code, as the filters' index keeps it)
+    f.deIndice = !filtrosPesados && ordenDeIndice && descontinuado.has_value();
     f.where = where(f.deIndice);
     f.whereConteo = where(!filtrosPesados);
+    f.soloEstado = condiciones.empty();
+    f.descontinuado = descontinuado;
+    if (descontinuado) f.libres.emplace_back("bFlagDesc", std::string("a.bFlagDesc <> ") + (*descontinuado ? "0" : "1"));
     return f;
 }
 
@@ -897,6 +965,332 @@ std::string uniones(const std::set<const char*>& usadas) {
 
 std::string todasLasUniones() {
     return std::string(kSqlUnionLinea) + kSqlUnionSubLinea + kSqlUnionMarca + kSqlUnionUMVta + kSqlUnionUMCom;
+}
+
+// ---------------------------------------------------------------------------
+// Sorts by a key of few values (a line, sub-line, brand, unit or flag) and
+// then the catalogue code, and filtered lists in catalogue order: the list is
+// the key's groups one after another in the key's order, each group (the
+// articles whose key sorts at one place) read in catalogue order from an
+// index that starts with the key and holds every filtered column. A page
+// counts the groups before it on their indexes and skips inside the one it
+// starts in: nothing is sorted and no wide row is read.
+
+// A sort key read by groups: the article column, and the table whose
+// description orders it (none: the column's own values order it).
+struct ClaveGrupo {
+    const char* nombre;
+    const char* columna;
+    const char* tabla = nullptr;
+    const char* codigo = nullptr;
+    const char* descripcion = nullptr;
+    bool bit = false;
+};
+constexpr ClaveGrupo kClavesGrupo[] = {
+    {"Linea", "cCodLinea", "Linea", "cCodLinea", "vDscLinea"},
+    {"cCodLinea", "cCodLinea"},
+    {"SubLinea", "vCodSubLn", "SubLinea", "vCodSubLn", "vDscSubLn"},
+    {"vCodSubLn", "vCodSubLn"},
+    {"vDscmarca", "cIdtmarca", "Marca", "cIdtmarca", "vDscmarca"},
+    {"UMVta", "cUndSalida", "UnidadMedida", "cUndmedid", "vDscCrta"},
+    {"cUndSalida", "cUndSalida"},
+    {"UMCom", "cUndCompr", "UnidadMedida", "cUndmedid", "vDscCrta"},
+    {"cUndCompr", "cUndCompr"},
+    {"bSwActivo", "bSwActivo", nullptr, nullptr, nullptr, true},
+    {"bSwInvent", "bSwInvent", nullptr, nullptr, nullptr, true},
+    {"bSwEnsamb", "bSwEnsamb", nullptr, nullptr, nullptr, true},
+};
+// The leading columns of the indexes that keep a group in catalogue order
+// (the schema's list indexes).
+constexpr std::array<const char*, 2> kIndicesGrupo[] = {
+    {"cCodLinea", nullptr}, {"vCodSubLn", "cCodLinea"}, {"cIdtmarca", nullptr}, {"cUndSalida", nullptr},
+    {"cUndCompr", nullptr}, {"bSwActivo", nullptr},     {"bSwInvent", nullptr}, {"bSwEnsamb", nullptr},
+};
+
+// One group: the condition on the key's columns, with its values.
+struct Grupo {
+    std::string condicion;
+    Params params;
+    std::set<std::string> filtrados;   // filtered columns whose allowed codes the condition selects: their filters go
+};
+
+struct MenorSegunIntercalacion {
+    bool operator()(const std::string& x, const std::string& y) const { return collateCompare(x, y) < 0; }
+};
+
+// The values of `columna` among the articles under `donde` (a condition on
+// the index's earlier columns, or empty), in the index's order, with NULL
+// first when some article has none: one seek per value.
+std::vector<Value> valoresPresentes(ProcContext& ctx, const ClaveGrupo& clave, const Grupo& donde) {
+    if (clave.bit) return {Value(false), Value(true)};
+    const std::string col = std::string("a.") + clave.columna;
+    const std::string y = donde.condicion.empty() ? "" : donde.condicion + " AND ";
+    std::vector<Value> valores;
+    if (!ctx.query("SELECT TOP 1 1 FROM Articulo a WHERE " + y + col + " IS NULL", donde.params).rows.empty())
+        valores.emplace_back();
+    Params p = donde.params;
+    std::string sql = "SELECT min(" + col + ") FROM Articulo a" + (y.empty() ? "" : " WHERE " + donde.condicion);
+    for (;;) {
+        ResultSet r = ctx.query(sql, p);
+        if (r.rows.empty() || r.rows[0][0].isNull()) break;
+        valores.push_back(r.rows[0][0]);
+        p["@vPrevio"] = valores.back();
+        sql = "SELECT min(" + col + ") FROM Articulo a WHERE " + y + col + " > @vPrevio";
+    }
+    return valores;
+}
+
+// The groups of one key under `donde`, in the key's order: the values the
+// articles hold, those of one description together (NULL with the codes
+// the table does not describe, first).
+std::vector<Grupo> gruposDeClave(ProcContext& ctx, const ClaveGrupo& clave, bool desc, const Grupo& donde,
+                                 int nivel, const Filtro& filtro) {
+    std::vector<Value> valores = valoresPresentes(ctx, clave, donde);
+    // a filter on the key's column leaves only its codes (never NULL)
+    if (auto it = filtro.permitidos.find(clave.columna); it != filtro.permitidos.end()) {
+        std::vector<Value> quedan;
+        for (const Value& v : valores)
+            if (!v.isNull() && std::any_of(it->second.begin(), it->second.end(), [&](const Value& p) {
+                    return clave.bit ? p.asBool() == v.asBool() : collateCompare(p.asText(), v.asText()) == 0;
+                }))
+                quedan.push_back(v);
+        valores = std::move(quedan);
+    }
+    Grupo base = donde;
+    if (filtro.permitidos.count(clave.columna)) base.filtrados.insert(clave.columna);
+    std::map<std::string, int, MenorSegunIntercalacion> rangoDe;   // code -> place of its description
+    if (clave.tabla) {
+        ResultSet r = ctx.query(std::string("SELECT x.") + clave.codigo + ", x." + clave.descripcion + " FROM " +
+                                clave.tabla + " x ORDER BY x." + clave.descripcion);
+        int rango = -1;
+        std::string anterior;
+        for (const auto& fila : r.rows) {
+            const std::string d = fila[1].isNull() ? std::string() : fila[1].asText();
+            if (fila[1].isNull()) {
+                rangoDe[fila[0].asText()] = -1;
+                continue;
+            }
+            if (rango < 0 || collateCompare(anterior, d) != 0) ++rango;
+            anterior = d;
+            rangoDe[fila[0].asText()] = rango;
+        }
+    }
+    std::map<int, std::pair<bool, std::vector<Value>>> porRango;   // place -> (with NULL, codes)
+    int siguiente = 0;
+    for (const Value& v : valores) {
+        int rango = -1;
+        if (!v.isNull()) {
+            if (!clave.tabla) rango = siguiente++;
+            else if (auto it = rangoDe.find(v.asText()); it != rangoDe.end()) rango = it->second;
+        }
+        auto& g = porRango[rango];
+        if (v.isNull()) g.first = true;
+        else g.second.push_back(v);
+    }
+    std::vector<Grupo> grupos;
+    const std::string col = std::string("a.") + clave.columna;
+    for (const auto& [rango, contenido] : porRango) {
+        const auto& [conNulo, codigos] = contenido;
+        Grupo g = base;
+        std::string lista;
+        for (size_t i = 0; i < codigos.size(); ++i) {
+            const std::string nombre = "@g" + std::to_string(nivel) + "_" + std::to_string(i);
+            lista += (i ? ", " : "") + nombre;
+            g.params[nombre] = codigos[i];
+        }
+        std::string c = codigos.empty() ? "" : codigos.size() == 1 ? col + " = " + lista : col + " IN (" + lista + ")";
+        if (conNulo) c = c.empty() ? col + " IS NULL" : "(" + col + " IS NULL OR " + c + ")";
+        g.condicion = (donde.condicion.empty() ? "" : donde.condicion + " AND ") + c;
+        grupos.push_back(std::move(g));
+    }
+    if (desc) std::reverse(grupos.begin(), grupos.end());
+    return grupos;
+}
+
+const ClaveGrupo* claveGrupo(const ClaveOrden* c) {
+    for (const ClaveGrupo& g : kClavesGrupo)
+        if (std::string_view(g.nombre) == c->nombre) return &g;
+    return nullptr;
+}
+
+// The groups that make the list in `orden` under `filtro`, or nothing when
+// the list is not read by groups: an order of one or two group keys (the
+// columns an index starts with) then the catalogue code, or the catalogue
+// code alone with filters; no internal code or description filter (their own
+// indexes serve them).
+std::optional<std::vector<Grupo>> gruposDeLista(ProcContext& ctx, const Orden& orden, const Filtro& filtro) {
+    if (filtro.porCodigo || filtro.params.count("@vDscArtic")) return std::nullopt;
+    const auto& claves = orden.claves;
+    if (claves.empty() || std::string_view(claves.back().first->nombre) != "cCodCatal" || claves.back().second)
+        return std::nullopt;
+    std::vector<std::pair<const ClaveGrupo*, bool>> niveles;
+    for (size_t i = 0; i + 1 < claves.size(); ++i) {
+        const ClaveGrupo* g = claveGrupo(claves[i].first);
+        if (!g) return std::nullopt;
+        niveles.emplace_back(g, claves[i].second);
+    }
+    if (niveles.empty()) {
+        // the catalogue order: one group, that of a filter with one value when there is one
+        if (filtro.libres.empty() || filtro.deIndice) return std::nullopt;
+        Grupo unico;
+        if (!filtro.grupos.empty()) {
+            unico.condicion = filtro.grupos.front().second;
+            unico.filtrados.insert(filtro.grupos.front().first);
+        }
+        return std::vector<Grupo>{unico};
+    }
+    bool hayIndice = false;
+    for (const auto& indice : kIndicesGrupo) {
+        bool igual = niveles.size() <= indice.size();
+        for (size_t i = 0; i < indice.size() && igual; ++i)
+            igual = i < niveles.size() ? indice[i] && std::string_view(indice[i]) == niveles[i].first->columna
+                                       : indice[i] == nullptr;
+        hayIndice = hayIndice || igual;
+    }
+    if (!hayIndice) return std::nullopt;
+    std::vector<Grupo> grupos{Grupo{}};
+    for (size_t n = 0; n < niveles.size(); ++n) {
+        std::vector<Grupo> siguientes;
+        for (const Grupo& g : grupos)
+            for (Grupo& h : gruposDeClave(ctx, *niveles[n].first, niveles[n].second, g, int(n), filtro))
+                siguientes.push_back(std::move(h));
+        grupos = std::move(siguientes);
+    }
+    return grupos;
+}
+
+// The internal codes of rows [saltar, saltar + filas) of the groups one after
+// another, each in catalogue order; from the end (the groups and their rows
+// turned) when `alReves`.
+std::vector<std::string> codigosPorGrupos(ProcContext& ctx, const std::vector<Grupo>& grupos, const Filtro& filtro,
+                                          int64_t saltar, int64_t filas, bool alReves) {
+    std::vector<std::string> codigos;
+    const char* orden = alReves ? " ORDER BY a.cCodCatal DESC, a.cCodArtic DESC" : " ORDER BY a.cCodCatal, a.cCodArtic";
+    for (size_t i = 0; i < grupos.size() && int64_t(codigos.size()) < filas; ++i) {
+        const Grupo& g = grupos[alReves ? grupos.size() - 1 - i : i];
+        std::string where = g.condicion;
+        const std::string libre = filtro.libre(g.filtrados);
+        if (!libre.empty()) where += (where.empty() ? "" : " AND ") + libre;
+        if (!where.empty()) where = " WHERE " + where;
+        Params p = filtro.params;
+        for (const auto& [nombre, valor] : g.params) p[nombre] = valor;
+        // a group before the page is passed over whole; counting stops
+        // past the rows to skip (the last group holds the page anyway)
+        if (saltar > 0 && i + 1 < grupos.size()) {
+            p["@nTope"] = Value(saltar + 1);
+            const int64_t n = contar(ctx, "SELECT count(*) FROM (SELECT TOP (@nTope) a.cCodArtic AS c FROM Articulo a" +
+                                              where + orden + ") x",
+                                     p);
+            if (n <= saltar) {
+                saltar -= n;
+                continue;
+            }
+        }
+        p["@nSaltar"] = Value(saltar);
+        p["@nFilas"] = Value(filas - int64_t(codigos.size()));
+        for (const auto& fila : ctx.query("SELECT a.cCodArtic FROM Articulo a" + where + orden +
+                                              " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                          p)
+                                    .rows)
+            codigos.push_back(fila[0].asText());
+        saltar = 0;
+    }
+    if (alReves) std::reverse(codigos.begin(), codigos.end());
+    return codigos;
+}
+
+// ---------------------------------------------------------------------------
+// Sorted by stock first, with no filter but the discontinued flag: the stock
+// the page starts at is read from the totals' own index (its row at the
+// page's place, passing over the few discontinued articles), then the page
+// is read from that stock on, sorting only rows of equal stock.
+
+constexpr const char* kSqlStockDescontinuados =
+    "SELECT t.nStockTotal, t.cCodArtic FROM Articulo a INNER JOIN ArticuloStockTotal t ON t.cCodArtic = a.cCodArtic "
+    "WHERE a.bFlagDesc = 1";
+constexpr size_t kMaxDescontinuados = 2000;   // more, and the list is sorted as any other
+
+std::optional<std::vector<std::string>> codigosPorStock(ProcContext& ctx, const Orden& orden, const Filtro& filtro,
+                                                        int64_t saltar, int64_t filas, bool alReves) {
+    if (orden.claves.empty() || std::string_view(orden.claves[0].first->nombre) != "Stock" ||
+        !orden.uniones.count(kSqlUnionStock) || !filtro.soloEstado || filtro.descontinuado.value_or(false))
+        return std::nullopt;
+    const bool desc = orden.claves[0].second != alReves;
+    // the discontinued articles the list leaves out
+    ResultSet filasFuera;   // their stock and code
+    if (filtro.descontinuado) filasFuera = ctx.query(kSqlStockDescontinuados);
+    if (filasFuera.rows.size() > kMaxDescontinuados) return std::nullopt;
+    std::set<std::string> fuera;
+    for (const auto& f : filasFuera.rows) fuera.insert(f[1].asText());
+    // The totals' rows from the page's place on: the first of them that the
+    // list holds, after as many as the left-out ones before the place, is
+    // the page's first row; its stock is where the page starts.
+    Params p;
+    p["@nSaltar"] = Value(saltar);
+    p["@nFilas"] = Value(int64_t(fuera.size()) + 1);
+    const std::string u = desc ? " ORDER BY t.nStockTotal DESC, t.cCodArtic DESC" : " ORDER BY t.nStockTotal, t.cCodArtic";
+    ResultSet ventana = ctx.query("SELECT t.nStockTotal, t.cCodArtic FROM ArticuloStockTotal t" + u +
+                                      " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                  p);
+    if (ventana.rows.empty() || !ventana.rows[0][0].decimal()) return std::nullopt;
+    auto antes = [&](const Value& s1, const std::string& c1, const Value& s2, const std::string& c2) {
+        const auto o = *s1.decimal() <=> *s2.decimal();
+        if (o != 0) return desc ? o > 0 : o < 0;
+        const int c = collateCompare(c1, c2);
+        return desc ? c > 0 : c < 0;
+    };
+    int64_t antesDeVentana = 0;   // left-out rows before the window
+    for (const auto& f : filasFuera.rows)
+        if (antes(f[0], f[1].asText(), ventana.rows[0][0], ventana.rows[0][1].asText())) ++antesDeVentana;
+    std::optional<Value> inicio;
+    for (int64_t i = 0, faltan = antesDeVentana; i < int64_t(ventana.rows.size()); ++i) {
+        if (fuera.count(ventana.rows[size_t(i)][1].asText())) continue;
+        if (faltan-- == 0) {
+            inicio = ventana.rows[size_t(i)][0];
+            break;
+        }
+    }
+    if (!inicio) return std::nullopt;
+    // the list's rows of a stock before it: all the totals' ones, less the left-out ones
+    Params q;
+    q["@nStockInicio"] = *inicio;
+    int64_t previas = contar(ctx, std::string("SELECT count(*) FROM ArticuloStockTotal t WHERE t.nStockTotal ") +
+                                      (desc ? ">" : "<") + " @nStockInicio",
+                             q);
+    for (const auto& f : filasFuera.rows) {
+        const auto o = *f[0].decimal() <=> *inicio->decimal();
+        if (desc ? o > 0 : o < 0) --previas;
+    }
+    Params r = filtro.params;
+    r["@nStockInicio"] = *inicio;
+    r["@nSaltar"] = Value(saltar - previas);
+    r["@nFilas"] = Value(filas);
+    const std::string where = filtro.where.empty() ? std::string("WHERE ") : filtro.where + "AND ";
+    std::vector<std::string> codigos;
+    for (const auto& fila : ctx.query("SELECT a.cCodArtic " + std::string(kSqlListaDesde) + uniones(orden.uniones) +
+                                          where + "t.nStockTotal " + (desc ? "<=" : ">=") + " @nStockInicio ORDER BY " +
+                                          (alReves ? orden.inverso : orden.sql) +
+                                          " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                      r)
+                                .rows)
+        codigos.push_back(fila[0].asText());
+    if (alReves) std::reverse(codigos.begin(), codigos.end());
+    return codigos;
+}
+
+// The page's keys in the list's order, skipped to inside the query.
+std::vector<std::string> codigosPorDesplazamiento(ProcContext& ctx, const std::string& desde, const Orden& orden,
+                                                  const Filtro& filtro, int64_t saltar, int64_t filas, bool alReves) {
+    Params p = filtro.params;
+    p["@nSaltar"] = Value(saltar);
+    p["@nFilas"] = Value(filas);
+    ResultSet claves = ctx.query("SELECT a.cCodArtic " + desde + " ORDER BY " + (alReves ? orden.inverso : orden.sql) +
+                                     " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                 p);
+    std::vector<std::string> codigos;
+    for (const auto& fila : claves.rows) codigos.push_back(fila[0].asText());
+    if (alReves) std::reverse(codigos.begin(), codigos.end());
+    return codigos;
 }
 
 // Without a page (@nPagina NULL) every matching row comes back, as the list
@@ -932,15 +1326,13 @@ void listaArticulos(ProcContext& ctx) {
     std::vector<std::string> codigos;
     if (desdeFila < total) {
         const bool alReves = desdeFila > total - hastaFila;
-        Params p = filtro.params;
-        p["@nSaltar"] = Value(alReves ? total - hastaFila : desdeFila);
-        p["@nFilas"] = Value(hastaFila - desdeFila);
-        ResultSet claves = ctx.query("SELECT a.cCodArtic " + desde + " ORDER BY " +
-                                         (alReves ? orden.inverso : orden.sql) +
-                                         " OFFSET @nSaltar ROWS FETCH NEXT @nFilas ROWS ONLY",
-                                     p);
-        for (const auto& fila : claves.rows) codigos.push_back(fila[0].asText());
-        if (alReves) std::reverse(codigos.begin(), codigos.end());
+        const int64_t saltar = alReves ? total - hastaFila : desdeFila, n = hastaFila - desdeFila;
+        if (auto grupos = gruposDeLista(ctx, orden, filtro))
+            codigos = codigosPorGrupos(ctx, *grupos, filtro, saltar, n, alReves);
+        else if (auto porStock = codigosPorStock(ctx, orden, filtro, saltar, n, alReves))
+            codigos = std::move(*porStock);
+        else
+            codigos = codigosPorDesplazamiento(ctx, desde, orden, filtro, saltar, n, alReves);
     }
     ResultSet salida;
     if (!codigos.empty()) {

@@ -6,6 +6,8 @@
 #include "stocktotal.h"
 
 #include <cctype>
+#include <string>
+#include <utility>
 
 namespace engine {
 
@@ -33,6 +35,22 @@ void addColumnsOnce(Session& s, const char* ddl) {
         if (std::string(e.what()).find("specified more than once") == std::string::npos) throw;
     }
 }
+
+// The article list's indexes: the columns each starts with; every one then
+// holds the columns the list filters on.
+constexpr const char* kFiltrosListaArticulos =
+    "bFlagDesc, bSwInvent, bSwEnsamb, cUndCompr, cUndSalida, cIdtmarca, cCodLinea, vCodSubLn";
+constexpr std::pair<const char*, const char*> kIndicesListaArticulos[] = {
+    {"IX_Articulo_GrupoLinea", "cCodLinea, cCodCatal, cCodArtic"},
+    {"IX_Articulo_GrupoSubLinea", "vCodSubLn, cCodLinea, cCodCatal, cCodArtic"},
+    {"IX_Articulo_GrupoMarca", "cIdtmarca, cCodCatal, cCodArtic"},
+    {"IX_Articulo_GrupoUMVenta", "cUndSalida, cCodCatal, cCodArtic"},
+    {"IX_Articulo_GrupoUMCompra", "cUndCompr, cCodCatal, cCodArtic"},
+    {"IX_Articulo_GrupoActivo", "bSwActivo, cCodCatal, cCodArtic"},
+    {"IX_Articulo_GrupoInvent", "bSwInvent, cCodCatal, cCodArtic"},
+    {"IX_Articulo_GrupoEnsamb", "bSwEnsamb, cCodCatal, cCodArtic"},
+    {"IX_Articulo_ListaFiltros", "cCodCatal, cCodArtic"},
+};
 
 }  // namespace
 
@@ -112,6 +130,16 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
                  schema::runScript(s, schema::kMainDdlV10);
              }
              schema::keepSalesSummaries(s);
+         }},
+        // The article list sorted by a line, sub-line, brand, unit or flag
+        // reads each of the key's groups in catalogue order from one of these,
+        // and a filtered list walks the last one; each holds every column the
+        // list filters on, so no wide article row is read before the page.
+        {12, [](Session& s) {
+             for (const auto& [nombre, columnas] : kIndicesListaArticulos)
+                 createIndexOnce(s, (std::string("CREATE INDEX ") + nombre + " ON Articulo (" + columnas + ", " +
+                                     kFiltrosListaArticulos + ")")
+                                        .c_str());
          }},
     };
     static const std::vector<SchemaStep> cards = {
