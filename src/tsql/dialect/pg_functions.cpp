@@ -335,7 +335,7 @@ BEGIN
 EXCEPTION WHEN datetime_field_overflow OR invalid_datetime_format THEN RETURN tsql_bad_date();
 END $$)"},
     {"tsql_to_datetime(text)", R"(CREATE OR REPLACE FUNCTION tsql_to_datetime(v text, style integer DEFAULT 0) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT tsql_iso(tsql_dt(v, coalesce(style, 0))) $$)"},
+LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN v IS NOT NULL THEN tsql_iso(tsql_dt(v, coalesce(style, 0))) END $$)"},
     {"tsql_to_datetime(double)", R"(CREATE OR REPLACE FUNCTION tsql_to_datetime(v double precision, style integer DEFAULT 0) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE t timestamp;
