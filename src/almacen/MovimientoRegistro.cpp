@@ -81,7 +81,9 @@ qint64 contar(db::Connection& cn, const char* sql, const db::NamedValues& p) {
 [[noreturn]] void rechazar(const QString& mensaje) { throw db::Error(kRechazo, mensaje); }
 
 // Runs the document's calls in one transaction; a new document's code is
-// drawn inside it and drawn once more when another station saved it first.
+// drawn inside it and drawn again when another station saved it first (on a
+// server several stations may draw at once: a few times at most).
+constexpr int kIntentosCodigo = 8;
 QString guardarEnTransaccion(db::Connection& cn, int modo, CabeceraMovimiento& c,
                              const std::function<std::vector<Llamada>()>& armar,
                              const std::function<void()>& despues, const std::function<QString()>& siguienteCodigo,
@@ -90,15 +92,17 @@ QString guardarEnTransaccion(db::Connection& cn, int modo, CabeceraMovimiento& c
     try {
         if (modo == 0) c.codigo = siguienteCodigo();
         std::vector<Llamada> llamadas = armar();
-        try {
-            ejecutar(cn, llamadas.front());
-        } catch (const db::Error&) {
-            const bool tomado =
-                modo == 0 && contar(cn, kSqlCodigoTomado, {{"@tip", c.tipMov}, {"@cod", c.codigo}}) > 0;
-            if (!tomado) throw;
-            c.codigo = siguienteCodigo();
-            llamadas = armar();
-            ejecutar(cn, llamadas.front());
+        for (int intento = 1;; ++intento) {
+            try {
+                ejecutar(cn, llamadas.front());
+                break;
+            } catch (const db::Error&) {
+                const bool tomado = modo == 0 && intento < kIntentosCodigo &&
+                                    contar(cn, kSqlCodigoTomado, {{"@tip", c.tipMov}, {"@cod", c.codigo}}) > 0;
+                if (!tomado) throw;
+                c.codigo = siguienteCodigo();
+                llamadas = armar();
+            }
         }
         for (size_t i = 1; i < llamadas.size(); ++i) ejecutar(cn, llamadas[i]);
         if (despues) despues();

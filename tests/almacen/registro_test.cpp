@@ -154,6 +154,24 @@ TEST_F(IngresoGuardado, SavedReadBackThenDeletedToWhatItFound) {
     EXPECT_EQ(leer("SELECT count(*) FROM Kardex WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "0");
 }
 
+// A code another station saved first is drawn again, a bounded number of times.
+TEST_F(IngresoGuardado, ATakenCodeIsDrawnAgainAFewTimesAtMost) {
+    const std::vector<LineaMovimiento> ls = {linea(1, "000116", "1", "6500")};
+    const QString tomado = almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [] { return SiguienteCodigo(3); });
+    int sorteos = 0;
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] {
+        return ++sorteos <= 3 ? tomado : SiguienteCodigo(3);
+    });
+    EXPECT_EQ(sorteos, 4);
+    EXPECT_NE(cod, tomado);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "1");
+    const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
+    sorteos = 0;
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] { return ++sorteos, tomado; }), db::Error);
+    EXPECT_EQ(sorteos, 8);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
+}
+
 TEST_F(IngresoGuardado, AFailureAtTheLastCallLeavesNothing) {
     const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
     const QString tarjetas = leer("SELECT count(*) FROM Kardex");
