@@ -8,6 +8,7 @@
 #include "kept_sums.h"
 
 #include "session.h"
+#include "tsql/dialect/dialect.h"
 #include "values/quote.h"
 
 #include <stdexcept>
@@ -19,6 +20,7 @@ namespace {
 
 struct Generator {
     const KeptSums& k;
+    const tsql::Dialect& dialect;
 
     std::string col(const std::string& ref, const std::string& name) const { return ref + "." + quoteId(name); }
 
@@ -74,7 +76,8 @@ struct Generator {
     std::string sameKeys(const std::string& t) const {
         std::string s;
         for (size_t i = 0; i < k.keys.size(); ++i)
-            s += std::string(i ? " AND " : "") + col(t, k.keys[i].column) + " IS NOT DISTINCT FROM d.k" + std::to_string(i);
+            s += std::string(i ? " AND " : "") +
+                 tsql::fill(dialect.sameOrBothNull, {col(t, k.keys[i].column), "d.k" + std::to_string(i)});
         return s;
     }
 
@@ -115,7 +118,8 @@ void keepSums(Session& session, const KeptSums& kept) {
     auto* impl = dynamic_cast<SessionImpl*>(&session);
     if (!impl) throw std::logic_error("keepSums needs a session of the embedded server");
     if (kept.keys.empty() || kept.count.empty()) throw std::logic_error("kept sums need keys and a count");
-    const Generator g{kept};
+    storage::Connection& db = impl->connection();
+    const Generator g{kept, tsql::dialectFor(db.target())};
     std::vector<std::string> lineCols{kept.linesLink}, headCols{kept.countWhen};
     for (const auto& k : kept.keys) (k.fromHeader ? headCols : lineCols).push_back(k.source);
     for (const auto& s : kept.sums) lineCols.push_back(s.source);
@@ -132,7 +136,6 @@ void keepSums(Session& session, const KeptSums& kept) {
         {5, H, "INSERT", "", g.apply(g.headerDelta("NEW", true))},
         {6, H, "DELETE", "", g.apply(g.headerDelta("OLD", false))},
     };
-    storage::Connection& db = impl->connection();
     const bool pg = db.target() == tsql::Target::PostgreSQL;
     std::string sql;
     for (const Trigger& t : triggers) {

@@ -365,7 +365,7 @@ DateTime textToDateTime(std::string_view text, int style) {
 DateTime toSmallDateTime(DateTime d, bool fromText) {
     const bool up = d.second >= 30;
     d.second = d.millisecond = 0;
-    if (up) d = dateAdd(DatePart::Minute, 1, d);
+    if (up && d.year <= 2079) d = dateAdd(DatePart::Minute, 1, d);  // later ones are out of range anyway
     const bool inRange = d.year >= 1900 && (d.year < 2079 || (d.year == 2079 && (d.month < 6 || (d.month == 6 && d.day <= 6))));
     if (!inRange) {
         if (fromText)
@@ -398,6 +398,16 @@ std::string formatDateTime(const DateTime& d, int style) {
 }
 
 bool isDateStyle(int style) { return findStyle(style) != nullptr; }
+
+std::vector<DateStyleRow> dateStyleRows() {
+    std::vector<DateStyleRow> rows;
+    for (const DateStyle& s : dateStyles) {
+        std::string_view order = s.order == Order::MDY ? "MDY" : s.order == Order::DMY ? "DMY" : "YMD";
+        if (s.noCentury >= 0) rows.push_back({s.noCentury, false, s.form, order});
+        if (s.century >= 0) rows.push_back({s.century, true, s.form, order});
+    }
+    return rows;
+}
 
 namespace {
 

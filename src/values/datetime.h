@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +25,16 @@ DateTime toSmallDateTime(DateTime d, bool fromText);
 std::string formatDateTime(const DateTime& d, int style);
 // A style CONVERT knows between datetime and text.
 bool isDateStyle(int style);
+// The styles as rows, for the PostgreSQL twin of these functions: a style's
+// number, whether it is the four-digit-year number of its row, its form (the
+// {fields} formatDateTime writes) and the order it reads a date in.
+struct DateStyleRow {
+    int number;
+    bool century;
+    std::string_view form;
+    std::string_view order;  // "MDY", "DMY" or "YMD"
+};
+std::vector<DateStyleRow> dateStyleRows();
 
 // Milliseconds rounded as datetime keeps them: to 1/300 s (.000, .003, .007),
 // .999 carrying into the next second.

@@ -577,6 +577,37 @@ TEST_F(Demo, ConsumptionListsTheKitchensArticlesAndRefusesBadInput) {
     }
 }
 
+// The same demo on a PostgreSQL server: the shell opens the folder through its
+// QAV.cfg and the figures agree with the embedded demo's (articles, one stock
+// card's balance and its kardex, the sales and their kept monthly sums).
+TEST_F(Demo, OnAServerGivesTheSameFigures) {
+    if (!kdmtest::pgConninfo()) GTEST_SKIP() << kdmtest::kNoPgServer;
+    ASSERT_EQ(run_->code, 0) << run_->out;
+    kdmtest::FreshPgDatabase base("kdm_demo");
+    const std::string usuario = kdmtest::pgUser();
+    const std::string servidor = *dir_ / "servidor";
+    ToolRun demo = tool("--home '" + servidor + "' demo --scale small --server '" + kdmtest::pgDataSource() +
+                        "' --catalog " + base.name() + (usuario.empty() ? "" : " --user " + usuario));
+    ASSERT_EQ(demo.code, 0) << demo.out;
+    EXPECT_NE(demo.out.find("ADMIN"), std::string::npos) << demo.out;
+    const char* figures[] = {
+        "SELECT count(*) FROM Articulo",
+        "SELECT cCodArtic, cCodAlmac, nStockAl FROM ArticuloAlmacen WHERE cCodArtic = '000007' AND cCodAlmac = '01'",
+        "SELECT TOP 2 cCodArtic, cCodAlmac, count(*), sum(nQtdIngreso - nQtdSalida), sum(nValorMov) FROM Kardex "
+        "GROUP BY cCodArtic, cCodAlmac ORDER BY count(*) DESC, cCodArtic, cCodAlmac",
+        "SELECT sum(nImpTotal), count(*) FROM cuentacte WHERE bSwAnulado = 0",
+        "SELECT sum(nImporte), sum(nLineas) FROM VentaMensual",
+    };
+    for (const char* q : figures) {
+        ToolRun embebida = tool("--home '" + home() + "' sql -Q \"" + q + "\"");
+        ToolRun enServidor = tool("--home '" + servidor + "' sql -Q \"" + q + "\"");
+        ASSERT_EQ(embebida.code, 0) << q << ": " << embebida.out;
+        EXPECT_EQ(enServidor.code, 0) << q << ": " << enServidor.out;
+        EXPECT_NE(embebida.out.find_first_of("123456789"), std::string::npos) << q << ": " << embebida.out;
+        EXPECT_EQ(enServidor.out, embebida.out) << q;
+    }
+}
+
 }  // namespace
 
 namespace {

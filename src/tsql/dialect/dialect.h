@@ -27,6 +27,12 @@ struct Dialect {
     std::string_view textColumn, integerColumn, realColumn, dateColumn;
     // Type names of CAST(x AS ...) for the storage families.
     std::string_view castInteger, castReal, castText;
+    // Two values equal or both NULL ({0}, {1}), in a form the target's
+    // indexes serve.
+    std::string_view sameOrBothNull;
+    // An integer literal that starts integer arithmetic ({0}): the sum of
+    // two literals is checked against int only after it is made, in 64 bits.
+    std::string_view wideInteger;
     // An IDENTITY column ({0} its quoted name); it is the table's key.
     std::string_view identityColumn;
     // A computed column: {0} the expression.

@@ -7,6 +7,9 @@
 // text); a parameter sent untyped resolves to the text one.
 #include "dialect.h"
 
+#include "values/datetime.h"
+#include "values/quote.h"
+
 namespace engine::tsql {
 
 namespace {
@@ -223,7 +226,8 @@ END $$)"},
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
   IF v IS NULL THEN RETURN NULL; END IF;
-  IF v <> v OR v = 'Infinity' OR v = '-Infinity' THEN
+  -- PostgreSQL holds NaN equal to itself
+  IF v = 'NaN' OR v = 'Infinity' OR v = '-Infinity' THEN
     PERFORM tsql_fail(3623, 'An invalid floating point operation occurred.');
   END IF;
   RETURN v;
@@ -310,30 +314,135 @@ SELECT date_trunc('second', t) + ((((floor(extract(microseconds from t))::bigint
                                  * interval '1 millisecond' $$)"},
     {"tsql_bad_date", R"(CREATE OR REPLACE FUNCTION tsql_bad_date() RETURNS timestamp LANGUAGE plpgsql AS $$
 BEGIN PERFORM tsql_fail(241, 'Conversion failed when converting date and/or time from character string.'); RETURN NULL; END $$)"},
-    {"tsql_year", R"(CREATE OR REPLACE FUNCTION tsql_year(y text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-SELECT CASE WHEN length(y) > 2 THEN y WHEN y::integer < 50 THEN (2000 + y::integer)::text ELSE (1900 + y::integer)::text END $$)"},
-    // text read as a datetime: the ISO and unseparated forms, and d/m/y, m/d/y
-    // or y/m/d with / . or - as the style asks (m/d/y without one)
+    {"tsql_date_range", R"(CREATE OR REPLACE FUNCTION tsql_date_range() RETURNS timestamp LANGUAGE plpgsql AS $$
+BEGIN PERFORM tsql_fail(242, 'The conversion of a varchar data type to a datetime data type resulted in an out-of-range value.'); RETURN NULL; END $$)"},
+    // The readers below follow the embedded engine's (values/datetime.cpp)
+    // step by step: a number read is at most as many digits as it reads
+    // there, and each branch is taken on the same test.
+    // "hh:mm[:ss[.fff]][ AM|PM]" at the start of v: {h, mi, s, ms}; NULL when
+    // it is no time, {-1} when a part is out of range
+    {"tsql_time", R"(CREATE OR REPLACE FUNCTION tsql_time(v text) RETURNS integer[] LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE s text COLLATE "default" := v; m text[] COLLATE "default"; h integer; mi integer; sec integer;
+BEGIN
+  IF s ~ '^ *$' THEN RETURN ARRAY[0, 0, 0, 0]; END IF;
+  m := regexp_match(s, '^ *([0-9]{1,2})(?::([0-9]{1,2})(?::([0-9]{1,2})(?:[.:]([0-9]{1,3})[0-9]*)?)?|(?=[ AaPp])) *([AaPp][Mm])?(.*)$');
+  IF m IS NULL THEN RETURN NULL; END IF;
+  h := m[1]::integer; mi := coalesce(m[2]::integer, 0); sec := coalesce(m[3]::integer, 0);
+  IF m[5] IS NOT NULL THEN
+    IF h < 1 OR h > 12 THEN RETURN ARRAY[-1]; END IF;
+    IF upper(m[5]) = 'AM' AND h = 12 THEN h := 0; ELSIF upper(m[5]) = 'PM' AND h <> 12 THEN h := h + 12; END IF;
+  END IF;
+  IF m[6] !~ '^ *$' THEN RETURN NULL; END IF;
+  IF h > 23 OR mi > 59 OR sec > 59 THEN RETURN ARRAY[-1]; END IF;
+  RETURN ARRAY[h, mi, sec, coalesce(rpad(m[4], 3, '0')::integer, 0)];
+END $$)"},
+    // a date and a time read as a timestamp: 241 when the time is none, 242
+    // when a part is out of range (datetime runs from 1753 to 9999)
+    {"tsql_make_dt", R"(CREATE OR REPLACE FUNCTION tsql_make_dt(y integer, mo integer, d integer, tm integer[], checked boolean DEFAULT true) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF tm IS NULL THEN RETURN tsql_bad_date(); END IF;
+  IF tm[1] < 0 THEN RETURN tsql_date_range(); END IF;
+  IF (checked AND (y < 1753 OR y > 9999)) OR y < 1 OR mo < 1 OR mo > 12 OR d < 1
+     OR d > extract(day from make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
+    RETURN tsql_date_range();
+  END IF;
+  RETURN make_timestamp(y, mo, d, tm[1], tm[2], tm[3]) + tm[4] * interval '1 millisecond';
+END $$)"},
+    {"tsql_two_digit_year", R"(CREATE OR REPLACE FUNCTION tsql_two_digit_year(y text) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+SELECT CASE WHEN length(y) > 2 THEN y::integer WHEN y::integer < 50 THEN 2000 + y::integer ELSE 1900 + y::integer END $$)"},
+    // a month by its English name or its first three letters; NULL when none
+    {"tsql_month_named", R"(CREATE OR REPLACE FUNCTION tsql_month_named(w text) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+SELECT coalesce(array_position(ARRAY['january', 'february', 'march', 'april', 'may', 'june', 'july', 'august',
+                                     'september', 'october', 'november', 'december'], lower(w COLLATE "default")),
+                CASE WHEN length(w) = 3 THEN array_position(ARRAY['jan', 'feb', 'mar', 'apr', 'may', 'jun', 'jul', 'aug',
+                                                                  'sep', 'oct', 'nov', 'dec'], lower(w COLLATE "default")) END) $$)"},
+    // the ISO storage form "YYYY-MM-DD[ HH:MM:SS[.mmm]]" (or with T); NULL
+    // when v is not in it
+    {"tsql_iso_dt", R"(CREATE OR REPLACE FUNCTION tsql_iso_dt(v text) RETURNS timestamp LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE s text COLLATE "default" := v; y integer; mo integer; d integer; tm integer[] := ARRAY[0, 0, 0, 0];
+BEGIN
+  IF s !~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' THEN RETURN NULL; END IF;
+  y := substr(s, 1, 4)::integer; mo := substr(s, 6, 2)::integer; d := substr(s, 9, 2)::integer;
+  IF y < 1 OR mo < 1 OR mo > 12 OR d < 1 OR d > extract(day from make_date(y, mo, 1) + interval '1 month' - interval '1 day') THEN
+    RETURN NULL;
+  END IF;
+  IF length(s) > 10 THEN
+    IF substr(s, 11, 1) NOT IN (' ', 'T') THEN RETURN NULL; END IF;
+    tm := tsql_time(substr(s, 12));
+    IF tm IS NULL OR tm[1] < 0 THEN RETURN NULL; END IF;
+  END IF;
+  RETURN make_timestamp(y, mo, d, tm[1], tm[2], tm[3]) + tm[4] * interval '1 millisecond';
+END $$)"},
+    // text read as a datetime as CONVERT(datetime, v, style) reads it: the
+    // style gives the order of day, month and year (m/d/y without one)
     {"tsql_dt", R"(CREATE OR REPLACE FUNCTION tsql_dt(v text, style integer DEFAULT 0) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE t text COLLATE "default" := btrim(v, E' \t\r\n'); m text[]; d text; tm text := '';
+DECLARE s text COLLATE "default"; ord text COLLATE "default" := 'MDY'; m text[] COLLATE "default";
+        a text COLLATE "default"; rest text COLLATE "default"; w text COLLATE "default";
+        y integer; mo integer; d integer; n integer; tm integer[] := ARRAY[0, 0, 0, 0];
 BEGIN
-  IF t ~ '^\d{4}-\d{1,2}-\d{1,2}([ T]\d{1,2}:\d{2}(:\d{2}(\.\d{1,3})?)?)?$' THEN
-    RETURN tsql_ticks(replace(t, 'T', ' ')::timestamp);
+  IF v IS NULL THEN RETURN NULL; END IF;
+  style := coalesce(style, 0);
+  IF style <> 0 THEN
+    SELECT st.ord INTO ord FROM tsql_style(style) st;
+    IF ord IS NULL THEN
+      PERFORM tsql_fail(281, style || ' is not a valid style number when converting to datetime.');
+    END IF;
   END IF;
-  IF t ~ '^\d{8}( \d{1,2}:\d{2}(:\d{2}(\.\d{1,3})?)?)?$' THEN
-    RETURN tsql_ticks((substr(t, 1, 4) || '-' || substr(t, 5, 2) || '-' || substr(t, 7, 2) || substr(t, 9))::timestamp);
+  s := btrim(v, ' ');
+  IF style = 127 AND right(s, 1) IN ('Z', 'z') THEN s := left(s, -1); END IF;
+  IF s = '' THEN RETURN timestamp '1900-01-01'; END IF;
+  a := substring(s from '^[0-9]{0,8}');
+  rest := substr(s, length(a) + 1);
+  IF (a = '' AND s ~ '^[A-Za-z]') OR (a <> '' AND length(a) <= 2 AND rest ~ '^ *[A-Za-z]') THEN
+    -- "Nov 1 2026", "Nov 01, 2026", "01 Nov 2026", then a time
+    IF a = '' THEN
+      m := regexp_match(s, '^([A-Za-z]+) *([0-9]{1,2}),? *([0-9]{1,4})(.*)$');
+      w := m[1]; d := m[2]::integer;
+    ELSE
+      m := regexp_match(s, '^([0-9]{1,2}) *([A-Za-z]+),? *([0-9]{1,4})(.*)$');
+      w := m[2]; d := m[1]::integer;
+    END IF;
+    mo := tsql_month_named(w);
+    IF m IS NULL OR mo IS NULL OR length(m[3]) = 3 OR (m[4] <> '' AND left(m[4], 1) <> ' ') THEN
+      RETURN tsql_bad_date();
+    END IF;
+    y := tsql_two_digit_year(m[3]);
+    tm := tsql_time(m[4]);
+  ELSIF a = '' OR left(rest, 1) = ':' THEN
+    -- a time alone is that time of 1900-01-01
+    RETURN tsql_make_dt(1900, 1, 1, tsql_time(s), false);
+  ELSIF length(a) IN (6, 8) THEN
+    -- yyyymmdd, yymmdd
+    IF rest <> '' AND left(rest, 1) NOT IN (' ', 'T') THEN RETURN tsql_bad_date(); END IF;
+    n := a::integer;
+    y := CASE WHEN length(a) = 8 THEN n / 10000 ELSE tsql_two_digit_year(lpad((n / 10000)::text, 2, '0')) END;
+    mo := n / 100 % 100; d := n % 100;
+    IF rest <> '' THEN tm := tsql_time(substr(rest, 2)); END IF;
+  ELSE
+    -- three numbers with one separator: - / or .
+    m := regexp_match(rest, '^([-/.])([0-9]{1,2})([-/.])([0-9]{1,4})(.*)$');
+    IF m IS NULL OR m[3] <> m[1] THEN RETURN tsql_bad_date(); END IF;
+    IF length(a) = 4 OR (ord = 'YMD' AND length(a) <= 2) THEN
+      IF length(m[4]) > 2 THEN RETURN tsql_bad_date(); END IF;
+      y := tsql_two_digit_year(a); mo := m[2]::integer; d := m[4]::integer;
+    ELSE
+      IF length(a) > 2 THEN RETURN tsql_bad_date(); END IF;
+      y := tsql_two_digit_year(m[4]);
+      IF ord = 'DMY' THEN mo := m[2]::integer; d := a::integer; ELSE mo := a::integer; d := m[2]::integer; END IF;
+    END IF;
+    IF m[5] <> '' THEN
+      IF left(m[5], 1) NOT IN (' ', 'T') THEN RETURN tsql_bad_date(); END IF;
+      tm := tsql_time(substr(m[5], 2));
+    END IF;
   END IF;
-  m := regexp_match(t, '^(\d{1,4})[/.-](\d{1,2})[/.-](\d{1,4})( \d{1,2}:\d{2}(:\d{2}(\.\d{1,3})?)?)?$');
-  IF m IS NULL THEN RETURN tsql_bad_date(); END IF;
-  tm := coalesce(m[4], '');
-  IF length(m[1]) = 4 THEN d := m[1] || '-' || m[2] || '-' || m[3];
-  ELSIF style % 100 IN (3, 4, 5, 6, 13) THEN d := tsql_year(m[3]) || '-' || m[2] || '-' || m[1];
-  ELSE d := tsql_year(m[3]) || '-' || m[1] || '-' || m[2];
-  END IF;
-  RETURN tsql_ticks((d || tm)::timestamp);
-EXCEPTION WHEN datetime_field_overflow OR invalid_datetime_format THEN RETURN tsql_bad_date();
+  RETURN tsql_ticks(tsql_make_dt(y, mo, d, tm));
 END $$)"},
+    // a value the date functions take: the ISO form as it is, other text as
+    // CONVERT reads it
+    {"tsql_date", R"(CREATE OR REPLACE FUNCTION tsql_date(v text) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
+SELECT coalesce(tsql_iso_dt(v), tsql_dt(v, 0)) $$)"},
     {"tsql_to_datetime(text)", R"(CREATE OR REPLACE FUNCTION tsql_to_datetime(v text, style integer DEFAULT 0) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN v IS NOT NULL THEN tsql_iso(tsql_dt(v, coalesce(style, 0))) END $$)"},
     {"tsql_to_datetime(double)", R"(CREATE OR REPLACE FUNCTION tsql_to_datetime(v double precision, style integer DEFAULT 0) RETURNS text
@@ -352,7 +461,7 @@ LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE t timestamp;
 BEGIN
   IF v IS NULL THEN RETURN NULL; END IF;
-  t := tsql_dt(v);
+  t := tsql_date(v);
   t := date_trunc('minute', t) + CASE WHEN extract(second from t) >= 30 THEN interval '1 minute' ELSE interval '0' END;
   IF t < timestamp '1900-01-01' OR t >= timestamp '2079-06-07' THEN
     IF from_text <> 0 THEN
@@ -402,7 +511,7 @@ SELECT floor(((t::date - date '1970-01-01') + 4) / 7.0)::bigint $$)"},
 DECLARE t timestamp;
 BEGIN
   IF u IS NULL OR v IS NULL THEN RETURN NULL; END IF;
-  t := tsql_dt(v);
+  t := tsql_date(v);
   CASE tsql_unit(u)
     WHEN 'year' THEN RETURN extract(year from t);
     WHEN 'quarter' THEN RETURN extract(quarter from t);
@@ -429,7 +538,7 @@ LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE t timestamp;
 BEGIN
   IF u IS NULL OR n IS NULL OR v IS NULL THEN RETURN NULL; END IF;
-  t := tsql_dt(v);
+  t := tsql_date(v);
   CASE tsql_unit(u)
     WHEN 'year' THEN t := t + n * interval '1 year';
     WHEN 'quarter' THEN t := t + n * interval '3 months';
@@ -455,7 +564,7 @@ LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE x timestamp; y timestamp; ex numeric; ey numeric;
 BEGIN
   IF u IS NULL OR a IS NULL OR b IS NULL THEN RETURN NULL; END IF;
-  x := tsql_dt(a); y := tsql_dt(b);
+  x := tsql_date(a); y := tsql_date(b);
   ex := extract(epoch from x) * 1000; ey := extract(epoch from y) * 1000;
   CASE tsql_unit(u)
     WHEN 'year' THEN RETURN extract(year from y) - extract(year from x);
@@ -470,24 +579,12 @@ BEGIN
   END CASE;
 END $$)"},
     // a datetime in a CONVERT style: the fields of the style's form
+    // a datetime in a CONVERT style: the fields of the style's form
     {"tsql_date_style", R"(CREATE OR REPLACE FUNCTION tsql_date_style(t timestamp, style integer) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
-DECLARE f text; century boolean := style >= 100 OR style IN (0, 9, 13, 20, 21, 23, 25);
-        ms integer := floor(extract(milliseconds from t))::integer % 1000; h12 integer;
+DECLARE f text; century boolean; ms integer := floor(extract(milliseconds from t))::integer % 1000; h12 integer;
 BEGIN
-  f := CASE style % 100
-    WHEN 0 THEN '{MON} {_D} {YYYY} {_H}:{MI}{AM}' WHEN 1 THEN '{MM}/{DD}/{Y}' WHEN 2 THEN '{Y}.{MM}.{DD}'
-    WHEN 3 THEN '{DD}/{MM}/{Y}' WHEN 4 THEN '{DD}.{MM}.{Y}' WHEN 5 THEN '{DD}-{MM}-{Y}'
-    WHEN 6 THEN '{DD} {MON} {Y}' WHEN 7 THEN '{MON} {DD}, {Y}' WHEN 8 THEN '{HH}:{MI}:{SS}'
-    WHEN 24 THEN '{HH}:{MI}:{SS}' WHEN 9 THEN '{MON} {_D} {YYYY} {_H}:{MI}:{SS}:{MS}{AM}'
-    WHEN 10 THEN '{MM}-{DD}-{Y}' WHEN 11 THEN '{Y}/{MM}/{DD}' WHEN 12 THEN '{Y}{MM}{DD}'
-    WHEN 13 THEN '{DD} {MON} {YYYY} {HH}:{MI}:{SS}:{MS}' WHEN 14 THEN '{HH}:{MI}:{SS}:{MS}'
-    WHEN 20 THEN '{YYYY}-{MM}-{DD} {HH}:{MI}:{SS}' WHEN 21 THEN '{YYYY}-{MM}-{DD} {HH}:{MI}:{SS}.{MS}'
-    WHEN 25 THEN '{YYYY}-{MM}-{DD} {HH}:{MI}:{SS}.{MS}' WHEN 22 THEN '{MM}/{DD}/{Y} {_H}:{MI}:{SS} {AM}'
-    WHEN 23 THEN '{YYYY}-{MM}-{DD}' END;
-  IF style = 126 THEN f := '{YYYY}-{MM}-{DD}T{HH}:{MI}:{SS}{.MS}';
-  ELSIF style = 127 THEN f := '{YYYY}-{MM}-{DD}T{HH}:{MI}:{SS}{.MS}Z';
-  ELSIF style >= 100 AND style % 100 IN (22, 23, 24, 25) THEN f := NULL; END IF;
+  SELECT st.form, st.century INTO f, century FROM tsql_style(style) st;
   IF f IS NULL THEN
     PERFORM tsql_fail(281, style || ' is not a valid style number when converting from datetime to a character string.');
   END IF;
@@ -528,8 +625,8 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT tsql_to_text_cut(v::text, type, coalesce(n, 
 LANGUAGE sql IMMUTABLE AS $$ SELECT tsql_to_text_cut(tsql_float_text(v), type, coalesce(n, 30), 2) $$)"},
     {"tsql_to_text(text)", R"(CREATE OR REPLACE FUNCTION tsql_to_text(v text, type text, n bigint, style integer DEFAULT NULL) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
-SELECT tsql_to_text_cut(CASE WHEN style IS NOT NULL AND (v COLLATE "default") ~ '^\d{4}-\d{2}-\d{2}( \d{2}:\d{2}:\d{2}(\.\d{1,3})?)?$'
-                             THEN tsql_date_style(v::timestamp, style) ELSE v END, type, coalesce(n, 30), 0) $$)"},
+SELECT tsql_to_text_cut(CASE WHEN style IS NOT NULL AND tsql_iso_dt(v) IS NOT NULL
+                             THEN tsql_date_style(tsql_iso_dt(v), style) ELSE v END, type, coalesce(n, 30), 0) $$)"},
 
     // ---- text ----
     // a LIKE pattern as an anchored regular expression: % _ [set] [^set],
@@ -645,8 +742,29 @@ LANGUAGE sql IMMUTABLE AS $$ SELECT tsql_fit(v::text, type, n) $$)"},
 LANGUAGE sql IMMUTABLE AS $$ SELECT tsql_fit(tsql_float_text(v), type, n) $$)"},
 };
 
+// The CONVERT styles between datetime and text, one row each, made from the
+// embedded engine's own table so both targets read and write the same forms.
+std::string styleTable() {
+    std::string rows;
+    for (const DateStyleRow& r : dateStyleRows())
+        rows += std::string(rows.empty() ? "" : ", ") + "(" + std::to_string(r.number) + ", " + quoteText(r.form) +
+                ", " + quoteText(r.order) + ", " + (r.century ? "true" : "false") + ")";
+    return "CREATE OR REPLACE FUNCTION tsql_style(n integer, OUT form text, OUT ord text, OUT century boolean)\n"
+           "LANGUAGE sql IMMUTABLE AS $$ SELECT f, o, c FROM (VALUES " +
+           rows + ") AS s(k, f, o, c) WHERE k = n $$";
+}
+
 }  // namespace
 
-const std::vector<ServerDefinition>& postgresFunctions() { return kFunctions; }
+const std::vector<ServerDefinition>& postgresFunctions() {
+    static const std::string styles = styleTable();
+    static const std::vector<ServerDefinition> all = [] {
+        std::vector<ServerDefinition> v = kFunctions;
+        // before the first function that reads it
+        v.insert(v.begin() + 3, ServerDefinition{"tsql_style", styles});
+        return v;
+    }();
+    return all;
+}
 
 }  // namespace engine::tsql

@@ -224,7 +224,10 @@ Typed Emitter::arithmetic(const Typed& a, const Typed& b, const std::string& op)
     // bigint steps are checked for overflow one by one, in one flat call
     else if (integers && out.type.base == "bigint") chainStep(out, a, "bigint", x, {x}, op, {y});
     // 32-bit operands never leave 64 bits: the result is checked against int
-    else if (integers) chainStep(out, a, "int", x, {x}, op, {y});
+    else if (integers) {
+        if (a.lit == Typed::Lit::Number) x = fill(dialect_.wideInteger, {x});
+        chainStep(out, a, "int", x, {x}, op, {y});
+    }
     else if (op == "+" || op == "-") {
         out.sql = flatStep(a, x, "+-", " " + op + " ", y);
         out.flat = "+-";
