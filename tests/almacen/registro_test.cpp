@@ -154,21 +154,33 @@ TEST_F(IngresoGuardado, SavedReadBackThenDeletedToWhatItFound) {
     EXPECT_EQ(leer("SELECT count(*) FROM Kardex WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "0");
 }
 
-// A code another station saved first is drawn again, a bounded number of times.
-TEST_F(IngresoGuardado, ATakenCodeIsDrawnAgainAFewTimesAtMost) {
+// A code another station saved first is drawn again, never going back to or
+// below the taken one; the tenth taken code in a row ends the save, writing nothing.
+TEST_F(IngresoGuardado, ATakenCodeIsDrawnAgainPastItAFewTimesAtMost) {
     const std::vector<LineaMovimiento> ls = {linea(1, "000116", "1", "6500")};
-    const QString tomado = almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [] { return SiguienteCodigo(3); });
+    std::vector<QString> guardados;
+    for (int i = 0; i < 9; ++i)
+        guardados.push_back(almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [] { return SiguienteCodigo(3); }));
+    // the draw keeps answering the first saved code: the save moves on past each taken one
     int sorteos = 0;
-    const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] {
-        return ++sorteos <= 3 ? tomado : SiguienteCodigo(3);
-    });
-    EXPECT_EQ(sorteos, 4);
-    EXPECT_NE(cod, tomado);
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] { return ++sorteos, guardados[0]; });
+    EXPECT_EQ(sorteos, 10);
+    EXPECT_EQ(cod.left(3), guardados[8].left(3));
+    EXPECT_EQ(cod.right(7).toLongLong(), guardados[8].right(7).toLongLong() + 1);
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "1");
+    // ten taken codes in a row (the header call refused each time): given up
     const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
-    sorteos = 0;
-    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] { return ++sorteos, tomado; }), db::Error);
-    EXPECT_EQ(sorteos, 8);
+    int llamadas = 0;
+    auto cabeceraRechazada = [&](db::Connection& cn, const almacen::Llamada& l) {
+        if (l.procedimiento == QLatin1String("usp_Log_MovAlmacenMant")) {
+            ++llamadas;
+            throw db::Error(2627, QStringLiteral("clave duplicada"));
+        }
+        compras::ejecutarLlamada(cn, l);
+    };
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] { return guardados[0]; }, cabeceraRechazada),
+                 db::Error);
+    EXPECT_EQ(llamadas, 10);
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
 }
 
@@ -467,10 +479,11 @@ TEST_F(IngresoGuardado, ACodeTakenMeanwhileIsDrawnOnceMore) {
     EXPECT_NE(cod, viejo);
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "1");
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + viejo + "'"), lineasViejo);
-    // a second collision is not hidden
-    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), {linea(1, "000116", "1", "4500")}, {},
-                                         [&] { return viejo; }),
-                 db::Error);
+    // a draw that keeps answering the taken code moves past it, never onto a saved document
+    const QString otro = almacen::guardarIngreso(gcnBD, 0, compra(), {linea(1, "000116", "1", "4500")}, {},
+                                                 [&] { return viejo; });
+    EXPECT_GT(otro, cod);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + viejo + "'"), lineasViejo);
 }
 
 }  // namespace
