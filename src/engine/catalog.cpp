@@ -340,17 +340,24 @@ std::optional<storage::KeyName> SchemaCatalog::keyName(const std::string& table,
         return out;
     };
     const std::string k = key(constraint);
+    storage::KeyName out;
     // a key declared without a name: PostgreSQL calls it <table>_pkey
-    if ((!t.pkName.empty() && key(t.pkName) == k) || k == key(t.name + "_pkey"))
-        return storage::KeyName{storage::KeyName::Kind::Primary, t.pkName.empty() ? "PK_" + t.name : t.pkName,
-                                scales(t.primaryKey)};
-    for (const auto& [name, cols] : t.uniqueKeys)
-        if (key(name) == k) return storage::KeyName{storage::KeyName::Kind::Unique, name, scales(cols)};
-    // a unique index: named "<table>.<index>" or "<table>_<index>" on the server
-    std::string shown = constraint;
-    for (const char* sep : {".", "_"})
-        if (k.rfind(key(t.name + sep), 0) == 0) shown = constraint.substr(t.name.size() + 1);
-    return storage::KeyName{storage::KeyName::Kind::Index, shown, {}};
+    if ((!t.pkName.empty() && key(t.pkName) == k) || k == key(t.name + "_pkey")) {
+        out = {storage::KeyName::Kind::Primary, t.pkName.empty() ? "PK_" + t.name : t.pkName, scales(t.primaryKey), {}};
+    } else {
+        // a unique index: named "<table>.<index>" or "<table>_<index>" on the server
+        out = {storage::KeyName::Kind::Index, constraint, {}, {}};
+        for (const char* sep : {".", "_"})
+            if (k.rfind(key(t.name + sep), 0) == 0) out.name = constraint.substr(t.name.size() + 1);
+        for (const auto& [name, cols] : t.uniqueKeys)
+            if (key(name) == k) out = {storage::KeyName::Kind::Unique, name, scales(cols), {}};
+    }
+    for (const tsql::CatalogColumn& col : t.columns) {
+        const bool money = col.type.base == "money" || col.type.base == "smallmoney";
+        if (familyOf(col.type) == Family::Numeric) out.shown.push_back({col.name, money ? 4 : col.type.scale, 0});
+        else if (col.type.base == "char" || col.type.base == "nchar") out.shown.push_back({col.name, -1, col.type.length});
+    }
+    return out;
 }
 
 const tsql::CatalogTable* SchemaCatalog::findTable(std::string_view name) const {

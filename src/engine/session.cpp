@@ -4,6 +4,7 @@
 
 #include "storage/functions.h"
 #include "storage/sqlite.h"
+#include "values/quote.h"
 #include "values/text.h"
 
 #include <algorithm>
@@ -19,6 +20,52 @@ const Value* findParam(const Params& params, const std::string& name) {
     for (const auto& [n, v] : params)
         if (nameKey(n) == k) return &v;
     return nullptr;
+}
+
+// A stable fingerprint of a function's definition (FNV-1a), kept beside its
+// name on the server so a changed definition is written again.
+std::string definitionMark(const std::string& sql) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : sql) h = (h ^ c) * 1099511628211ull;
+    return std::to_string(h);
+}
+
+// The server functions on a PostgreSQL database: each one missing or changed
+// is created (under an advisory lock, so stations opening at once take turns)
+// and its mark kept in __kdm_functions. False when a transaction is open: it
+// is done at the next chance.
+bool installServerFunctions(storage::Connection& db, const std::vector<const ServerFunctionEntry*>& entries) {
+    if (db.inTransaction() || db.readOnly()) return false;
+    auto missing = [&] {
+        std::vector<std::string> marks;
+        auto exists = db.prepare("SELECT to_regclass('__kdm_functions') IS NOT NULL");
+        if (exists->step() && exists->column(0, SqlType{"bit"}).asBool()) {
+            auto st = db.prepare("SELECT mark FROM __kdm_functions");
+            while (st->step()) marks.push_back(st->column(0, SqlType{"varchar"}).asText());
+        }
+        std::vector<const ServerFunctionEntry*> out;
+        for (const ServerFunctionEntry* e : entries)
+            if (!e->postgresSql.empty() && std::ranges::find(marks, definitionMark(e->postgresSql)) == marks.end())
+                out.push_back(e);
+        return out;
+    };
+    if (missing().empty()) return true;
+    db.begin();
+    try {
+        db.exec("SELECT pg_advisory_xact_lock(7240531)");
+        db.exec("CREATE TABLE IF NOT EXISTS __kdm_functions (name text PRIMARY KEY, mark text NOT NULL)");
+        for (const ServerFunctionEntry* e : missing()) {
+            db.exec(e->postgresSql);
+            const std::string name = quoteText(nameKey(e->name)), mark = quoteText(definitionMark(e->postgresSql));
+            db.exec("INSERT INTO __kdm_functions VALUES (" + name + ", " + mark +
+                    ") ON CONFLICT (name) DO UPDATE SET mark = EXCLUDED.mark");
+        }
+        db.commit();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    return true;
 }
 
 [[noreturn]] void undeclared(const std::string& name) {
@@ -454,9 +501,10 @@ void SessionImpl::refreshFunctions() {
     unsigned v = registryVersion();
     if (v == fnVersion_) return;
     // C++ server functions exist only inside the embedded engine's process
+    // on a PostgreSQL server they are its own functions, written there by their SQL
     auto* lite = dynamic_cast<storage::SqliteConnection*>(db_.get());
     if (!lite) {
-        fnVersion_ = v;
+        if (installServerFunctions(*db_, serverFunctions(st_->options.database))) fnVersion_ = v;
         return;
     }
     sqlite3* db = lite->handle();

@@ -44,13 +44,15 @@ Value getCodigoNivel(Session&, const std::vector<Value>& args) {
     return Value(segment);
 }
 
-// The same on a PostgreSQL server.
+// The same on a PostgreSQL server; the level may come as text (a parameter).
 constexpr const char* kGetCodigoNivelPostgres = R"(CREATE OR REPLACE FUNCTION getcodigonivel(code text, level bigint)
 RETURNS text LANGUAGE sql IMMUTABLE AS $$
 SELECT CASE WHEN code IS NULL OR level IS NULL OR level < 0 THEN NULL
             WHEN code COLLATE "default" = '' THEN CASE WHEN level = 0 THEN '' END
             WHEN cardinality(string_to_array(code COLLATE "default", '.')) <= level THEN NULL
-            ELSE rtrim((string_to_array(code COLLATE "default", '.'))[level + 1], ' ') END $$)";
+            ELSE rtrim((string_to_array(code COLLATE "default", '.'))[level + 1], ' ') END $$;
+CREATE OR REPLACE FUNCTION getcodigonivel(code text, level text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+SELECT getcodigonivel(code, tsql_to_int(level, 'int')) $$)";
 
 // ---------------------------------------------------------------------------
 // What the catalogues share: their code, what uses a row, the errors.

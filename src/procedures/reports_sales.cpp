@@ -182,8 +182,10 @@ constexpr const char* kSqlVentasCliente =
 // valued at the cards' average costs. The net sale is the total without IGV.
 constexpr const char* kSqlVentasCostos =
     "SELECT v.anio AS nAnio, v.mes AS nMes, rtrim(a.cCodLinea) AS cCodLinea, l.vDscLinea, sum(v.venta) AS nVentaTotal, "
-    "CAST(sum(v.venta) * 100 / (100 + @igv) AS numeric(18,2)) AS nVentaNeta, sum(v.costo) AS nCosto, "
-    "CAST(sum(v.venta) * 100 / (100 + @igv) AS numeric(18,2)) - sum(v.costo) AS nUtilidad, @usr AS Usuario "
+    "CAST(sum(v.venta) * 100 / (100 + CAST(@igv AS numeric(5,2))) AS numeric(18,2)) AS nVentaNeta, "
+    "sum(v.costo) AS nCosto, "
+    "CAST(sum(v.venta) * 100 / (100 + CAST(@igv AS numeric(5,2))) AS numeric(18,2)) - sum(v.costo) AS nUtilidad, "
+    "@usr AS Usuario "
     "FROM ("
     "SELECT year(s.dMes) AS anio, month(s.dMes) AS mes, s.cCodArtic AS art, sum(s.nImporte) AS venta, "
     "CAST(0 AS numeric(18,2)) AS costo "

@@ -5,6 +5,7 @@
 #include "tsql/emitter/emitter.h"
 #include "tsql/parser/parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -79,6 +80,24 @@ std::vector<CompiledStatement> Emitter::exec(const ExecStmt& s) {
     return {std::move(c)};
 }
 
+// The deepest parentheses of a SQL text, outside quoted texts and names.
+static int sqlNesting(std::string_view sql) {
+    int depth = 0, deepest = 0;
+    char quote = 0;
+    for (char c : sql) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ')') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 std::vector<CompiledStatement> Emitter::statement(const Stmt& s) {
     resetParams();
     std::vector<CompiledStatement> out;
@@ -103,6 +122,7 @@ std::vector<CompiledStatement> Emitter::statement(const Stmt& s) {
     for (CompiledStatement& c : out) {
         c.source = s.source;
         if (c.kind != StmtKind::Exec) c.paramNames = params();
+        if (sqlNesting(c.sql) > kMaxSqlNesting) nestedTooDeeply();
     }
     return out;
 }
@@ -190,6 +210,7 @@ private:
     CompiledStatement scalar(const Expr& e, const SqlType& to) {
         emitter_.resetParams();
         SelectOut sel = emitter_.scalar(e, &to);
+        if (sqlNesting(sel.sql) > kMaxSqlNesting) nestedTooDeeply();
         CompiledStatement c;
         c.sql = std::move(sel.sql);
         c.columns = std::move(sel.columns);

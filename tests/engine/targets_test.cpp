@@ -243,9 +243,11 @@ TEST(PgErrors, SqlStatesMapToSqlServerErrors) {
     using storage::KeyName;
     storage::KeyLookup keys = [](const std::string& table, const std::string& constraint) -> std::optional<KeyName> {
         if (table != "art") return std::nullopt;
-        if (constraint == "PK_art") return KeyName{KeyName::Kind::Primary, "PK_art", {-1, 2}};
-        if (constraint == "UQ_art") return KeyName{KeyName::Kind::Unique, "UQ_art", {-1}};
-        return KeyName{KeyName::Kind::Index, "IX_art", {}};
+        if (constraint == "PK_art") return KeyName{KeyName::Kind::Primary, "PK_art", {-1, 2}, {}};
+        if (constraint == "UQ_art") return KeyName{KeyName::Kind::Unique, "UQ_art", {-1}, {}};
+        if (constraint == "art.IX_cod")
+            return KeyName{KeyName::Kind::Index, "IX_cod", {}, {{"cCod", -1, 4}, {"nPrecio", 2, 0}}};
+        return KeyName{KeyName::Kind::Index, "IX_art", {}, {}};
     };
     struct Case {
         storage::PgErrorFields fields;
@@ -262,6 +264,12 @@ TEST(PgErrors, SqlStatesMapToSqlServerErrors) {
         {{"23505", "duplicate key", "Key (dsc)=(x) already exists.", "art", "", "art_IX_art"}, "INSERT", 2601,
          "Cannot insert duplicate key row in object 'dbo.art' with unique index 'IX_art'. "
          "The duplicate key value is (x)."},
+        // the key's columns by name: char(n) padded, decimals with their decimals, NULL
+        {{"23505", "duplicate key", "Key (rtrim(\"cCod\", ' '::text), \"nPrecio\", b)=(ab, 1250, null) already exists.",
+          "art", "", "art.IX_cod"},
+         "INSERT", 2601,
+         "Cannot insert duplicate key row in object 'dbo.art' with unique index 'IX_cod'. "
+         "The duplicate key value is (ab  , 12.50, NULL)."},
         {{"23503", "fk", "", "mov", "", "mov_cod_fkey"}, "DELETE", 547,
          "The DELETE statement conflicted with the REFERENCE constraint."},
         {{"23503", "fk", "", "mov", "", "mov_cod_fkey"}, "UPDATE", 547,
@@ -275,6 +283,10 @@ TEST(PgErrors, SqlStatesMapToSqlServerErrors) {
         {{"P0001", "#245#Conversion failed when converting the varchar value 'x' to data type int.", "", "", "", ""},
          nullptr, 245, "Conversion failed when converting the varchar value 'x' to data type int."},
         {{"42P01", "relation \"nada\" does not exist", "", "", "", ""}, nullptr, 208, "Invalid object name 'nada'."},
+        {{"42883", "function public.getcodigonivel(text, numeric) does not exist", "", "", "", ""}, nullptr, 195,
+         "'getcodigonivel' is not a recognized built-in function name."},
+        {{"42883", "operator does not exist: text + bigint", "", "", "", ""}, nullptr, 50000,
+         "operator does not exist: text + bigint"},
         {{"XX000", "something else", "", "", "", ""}, nullptr, 50000, "something else"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,8 @@
 // Server's number and message, filled from the fields the server reports.
 #include "postgres.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +13,9 @@ namespace {
 
 // {verb}: the failing statement's verb; {ref}: FOREIGN KEY, or REFERENCE for a
 // DELETE; {table}, {column}, {constraint}: as the server names them;
-// {name}: the first quoted name of the server's message.
+// {name}: the first quoted name of the server's message; {function}: the
+// function a call names ("function f(integer) does not exist": f), a row that
+// needs it applying only when the message names one.
 struct StateRow {
     const char* sqlstate;
     int number;
@@ -33,7 +37,7 @@ constexpr StateRow kStates[] = {
     {"55P03", 1222, "Lock request time out period exceeded."},
     {"42P01", 208, "Invalid object name '{name}'."},
     {"42703", 207, "Invalid column name '{name}'."},
-    {"42883", 195, "'{name}' is not a recognized built-in function name."},
+    {"42883", 195, "'{function}' is not a recognized built-in function name."},
 };
 
 // Duplicate keys (23505), by what the constraint is.
@@ -68,25 +72,91 @@ std::string quotedName(const std::string& message) {
     return b == std::string::npos ? std::string() : message.substr(a + 1, b - a - 1);
 }
 
-// "Key (a, b)=(1, x) already exists." -> "1, x", decimals shown with their decimals.
-std::string duplicateValue(const std::string& detail, const std::vector<int>& scales) {
+// The items of a list the server wrote, split at its top-level ", ".
+std::vector<std::string> listItems(const std::string& list) {
+    std::vector<std::string> out;
+    int depth = 0;
+    char quote = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const char c = list[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth == 0 && c == ',' && i + 1 < list.size() && list[i + 1] == ' ') {
+            out.push_back(list.substr(start, i - start));
+            start = i + 2;
+            ++i;
+        }
+    }
+    out.push_back(list.substr(start));
+    return out;
+}
+
+// The column of a key item: a, "a" or rtrim("a", ' '::text).
+std::string keyColumn(std::string item) {
+    if (item.rfind("rtrim(", 0) == 0) item.erase(0, 6);
+    if (!item.empty() && item[0] == '"') return item.substr(1, item.find('"', 1) - 1);
+    size_t end = 0;
+    while (end < item.size() && (std::isalnum(static_cast<unsigned char>(item[end])) || item[end] == '_' ||
+                                 static_cast<unsigned char>(item[end]) >= 0x80))
+        ++end;
+    return item.substr(0, end);
+}
+
+bool sameColumn(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// "Key (a, b)=(1, x) already exists." -> "1, x" as SQL Server shows the row:
+// decimals with their decimals, char(n) padded to n, NULL in capitals.
+std::string duplicateValue(const std::string& detail, const KeyName& key) {
     size_t open = detail.find(")=(");
     size_t close = detail.rfind(") already exists");
+    size_t names = detail.find("Key (");
     if (open == std::string::npos || close == std::string::npos || close < open + 3) return {};
-    std::string values = detail.substr(open + 3, close - open - 3);
-    if (scales.empty()) return values;
+    const std::vector<std::string> values = listItems(detail.substr(open + 3, close - open - 3));
+    const std::vector<std::string> columns =
+        names == std::string::npos || names + 5 > open ? std::vector<std::string>{}
+                                                       : listItems(detail.substr(names + 5, open - names - 5));
     std::string out;
-    size_t pos = 0;
-    for (size_t i = 0; pos <= values.size(); ++i) {
-        size_t comma = values.find(", ", pos);
-        std::string item = values.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        if (i < scales.size() && scales[i] >= 0 && !item.empty() && item.find_first_not_of("-0123456789") == std::string::npos)
-            item = Decimal::fromRaw(std::strtoll(item.c_str(), nullptr, 10), scales[i]).toString();
+    for (size_t i = 0; i < values.size(); ++i) {
+        std::string item = values[i];
+        int scale = i < key.scales.size() ? key.scales[i] : -1, width = 0;
+        if (i < columns.size())
+            for (const KeyName::Shown& s : key.shown)
+                if (sameColumn(s.column, keyColumn(columns[i]))) scale = s.scale, width = s.width;
+        if (item == "null") {
+            item = "NULL";
+        } else if (scale >= 0 && !item.empty() && item.find_first_not_of("-0123456789") == std::string::npos) {
+            item = Decimal::fromRaw(std::strtoll(item.c_str(), nullptr, 10), scale).toString();
+        } else if (width > 0) {
+            int chars = 0;
+            for (unsigned char c : item) chars += (c & 0xC0) != 0x80;
+            if (chars < width) item.append(size_t(width - chars), ' ');
+        }
         out += (i ? ", " : "") + item;
-        if (comma == std::string::npos) break;
-        pos = comma + 2;
     }
     return out;
+}
+
+// The function of "function f(bigint, text) does not exist": "f" (without a
+// schema); empty for any other message.
+std::string functionName(const std::string& message) {
+    constexpr std::string_view lead = "function ";
+    if (message.rfind(lead, 0) != 0) return {};
+    size_t open = message.find('(', lead.size());
+    if (open == std::string::npos) return {};
+    std::string name = message.substr(lead.size(), open - lead.size());
+    if (size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
+    return name;
 }
 
 }  // namespace
@@ -100,23 +170,25 @@ SqlError pgError(const PgErrorFields& e, const char* verb, const KeyLookup& keys
     }
     if (e.sqlstate == "23505") {
         std::optional<KeyName> key = keys ? keys(e.table, e.constraint) : std::nullopt;
-        KeyName k = key ? *key : KeyName{KeyName::Kind::Index, e.constraint, {}};
+        KeyName k = key ? *key : KeyName{KeyName::Kind::Index, e.constraint, {}, {}};
         for (const KeyRow& row : kKeys)
             if (row.kind == k.kind)
                 return SqlError(row.number, fill(row.text, {{"key", k.name}, {"table", e.table},
-                                                            {"value", duplicateValue(e.detail, k.scales)}}));
+                                                            {"value", duplicateValue(e.detail, k)}}));
     }
     if (e.sqlstate == "23503" && !verb)
         return SqlError(547, "The statement conflicted with a FOREIGN KEY or REFERENCE constraint.");
     const bool del = verb && std::strcmp(verb, "DELETE") == 0;
+    const std::string function = functionName(e.message);
     for (const StateRow& row : kStates)
-        if (e.sqlstate == row.sqlstate)
+        if (e.sqlstate == row.sqlstate && (function.size() || !std::strstr(row.text, "{function}")))
             return SqlError(row.number, fill(row.text, {{"verb", verb ? verb : "INSERT"},
                                                         {"ref", del ? "REFERENCE" : "FOREIGN KEY"},
                                                         {"table", e.table},
                                                         {"column", e.column},
                                                         {"constraint", e.constraint},
-                                                        {"name", quotedName(e.message)}}));
+                                                        {"name", quotedName(e.message)},
+                                                        {"function", function}}));
     return SqlError(50000, e.message);
 }
 

@@ -20,6 +20,15 @@ struct KeyName {
     enum class Kind { Primary, Unique, Index } kind = Kind::Index;
     std::string name;           // as SQL Server names it in the message
     std::vector<int> scales;    // per key column: a decimal's scale, or -1
+    // The table's columns whose values show otherwise than the server's key
+    // text: decimals (scaled integers) and char(n) (padded to n). A column the
+    // server's message names is found here, before `scales` by position.
+    struct Shown {
+        std::string column;     // as the catalogue names it
+        int scale = -1;         // a decimal's scale, or -1
+        int width = 0;          // char(n): n
+    };
+    std::vector<Shown> shown;
 };
 // Finds a constraint or index by the name PostgreSQL reports; nullopt when unknown.
 using KeyLookup = std::function<std::optional<KeyName>(const std::string& table, const std::string& constraint)>;

@@ -30,9 +30,16 @@ struct Dialect {
     // Two values equal or both NULL ({0}, {1}), in a form the target's
     // indexes serve.
     std::string_view sameOrBothNull;
+    // A placeholder as its parameter's type reads it ({0} the placeholder,
+    // {1} castInteger, castReal or castText by the storage family; "" leaves
+    // it bare). Untyped parameters arrive as text where this is set.
+    std::string_view typedParam;
     // An integer literal that starts integer arithmetic ({0}): the sum of
     // two literals is checked against int only after it is made, in 64 bits.
     std::string_view wideInteger;
+    // What follows UNIQUE (a constraint) or a unique index's column list so
+    // that NULLs count as equal, as SQL Server counts them ("" where triggers do).
+    std::string_view uniqueNulls;
     // An IDENTITY column ({0} its quoted name); it is the table's key.
     std::string_view identityColumn;
     // A computed column: {0} the expression.
@@ -44,6 +51,13 @@ struct Dialect {
     // A grouped or ordered column, or a select-list ordinal: SQLite names the
     // collation again, PostgreSQL's columns carry it already.
     std::string_view columnCollated;
+    // A text term of ORDER BY where the collation keeps trailing blanks ({0}
+    // the term, collated again when not a column; "" where columnCollated
+    // and collatedText serve).
+    std::string_view orderedText;
+    // A grouped text column where the collation keeps trailing blanks, and
+    // its value in the select list ("" where columnCollated serves).
+    std::string_view groupedText, groupedValue;
     // A text column in an index, as comparisons read it ("" where the
     // column itself serves: no index of its own for keys).
     std::string_view keyText;
@@ -60,6 +74,9 @@ struct Dialect {
 
     // "$3" / "?3"
     std::string placeholderFor(size_t n) const { return std::string(placeholder) + std::to_string(n); }
+    // A placeholder of a parameter of `type` (Unknown: untyped), in its
+    // storage form when `stored` (decimals scaled, dates ISO text).
+    std::string typedPlaceholder(size_t n, const SqlType& type, bool stored) const;
     // The override of a built-in, or nullptr when the shared row applies.
     const FunctionOverride* function(std::string_view name) const;
 };

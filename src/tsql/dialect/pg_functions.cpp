@@ -15,7 +15,8 @@ namespace engine::tsql {
 namespace {
 
 const std::vector<ServerDefinition> kFunctions = {
-    {"tsql", R"(CREATE COLLATION IF NOT EXISTS tsql (provider = icu, locale = 'und-u-ks-level2', deterministic = false))"},
+    // case-insensitive, accent-sensitive, Ñ a letter of its own after N
+    {"tsql", R"(CREATE COLLATION IF NOT EXISTS tsql (provider = icu, locale = 'es-u-ks-level2', deterministic = false))"},
     {"tsql_fail", R"(CREATE OR REPLACE FUNCTION tsql_fail(n integer, msg text) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN RAISE EXCEPTION USING MESSAGE = '#' || n || '#' || msg, ERRCODE = 'P0001'; END $$)"},
     {"tsql_raise", R"(CREATE OR REPLACE FUNCTION tsql_raise(n integer, msg text) RETURNS bigint LANGUAGE plpgsql AS $$
@@ -76,6 +77,9 @@ BEGIN
 END $$)"},
     {"tsql_bigint", R"(CREATE OR REPLACE FUNCTION tsql_bigint(op text, a bigint, b bigint) RETURNS bigint
 LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT tsql_int_range(tsql_int_step(op, a, b), 'bigint', 'expression') $$)"},
+    // ABS of a bigint multiplies by sign(), a double here
+    {"tsql_bigint(double)", R"(CREATE OR REPLACE FUNCTION tsql_bigint(op text, a bigint, b double precision) RETURNS bigint
+LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT tsql_bigint(op, a, b::bigint) $$)"},
     {"tsql_bigint_chain", R"(CREATE OR REPLACE FUNCTION tsql_bigint_chain(ops text, VARIADIC a bigint[]) RETURNS bigint
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE r numeric;

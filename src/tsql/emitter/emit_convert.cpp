@@ -301,6 +301,8 @@ std::string Emitter::implicit(const Typed& v, const SqlType& to) {
     Family fv = familyOf(v.type), ft = familyOf(to);
     // a date parameter may arrive as any text SQL Server reads as a date
     if (v.bound && ft == Family::Date) return "tsql_to_datetime(" + v.sql + ")";
+    // where untyped parameters arrive typed as text, they convert as text does
+    if (v.bound && fv == Family::Unknown && !dialect_.typedParam.empty()) fv = Family::Text;
     if (ft == Family::Null || ft == Family::Unknown || fv == Family::Null) return v.sql;
     if (fv == ft && ft != Family::Int && ft != Family::Numeric) return v.sql;
     switch (ft) {

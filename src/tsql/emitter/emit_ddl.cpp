@@ -191,7 +191,8 @@ std::vector<CompiledStatement> Emitter::createTable(const CreateTableStmt& s) {
         constraints.push_back("CONSTRAINT " + quoteId(table.pkName) + (identity ? " UNIQUE " : " PRIMARY KEY ") +
                               columnList(table.primaryKey));
     for (const auto& [kname, cols] : table.uniqueKeys)
-        constraints.push_back("CONSTRAINT " + quoteId(kname) + " UNIQUE " + columnList(cols));
+        constraints.push_back("CONSTRAINT " + quoteId(kname) + " UNIQUE" + std::string(dialect_.uniqueNulls) + " " +
+                              columnList(cols));
     for (std::string& f : foreign) constraints.push_back(std::move(f));
 
     std::string sql = "CREATE TABLE " + quoteId(name) + " (";
@@ -326,7 +327,7 @@ std::vector<CompiledStatement> Emitter::createIndex(const CreateIndexStmt& s) {
                std::string(s.columns[i].second ? dialect_.orderDesc : dialect_.orderAsc);
         unique.columns.push_back(col->name);
     }
-    CompiledStatement c = ddl(sql + ")");
+    CompiledStatement c = ddl(sql + ")" + std::string(s.unique ? dialect_.uniqueNulls : ""));
     if (s.unique) c.uniqueIndex = std::move(unique);
     return {c};
 }

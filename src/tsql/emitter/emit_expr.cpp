@@ -71,11 +71,12 @@ std::string chainSql(const Typed& v) {
 }
 
 // out = left op (step): continues the chain `a` is, when `left` is its text
-// unchanged, up to kChainArgs arguments per call (SQLite limits a call's
-// arguments); else starts one with `first` (left and what it needs).
+// unchanged, up to kChainArgs arguments per call (both targets limit a call's
+// arguments; with the operators' text a call takes 100 at most, PostgreSQL's
+// limit); else starts one with `first` (left and what it needs).
 void chainStep(Typed& out, const Typed& a, const std::string& fn, const std::string& left,
                std::vector<std::string> first, const std::string& op, const std::vector<std::string>& step) {
-    constexpr size_t kChainArgs = 100;
+    constexpr size_t kChainArgs = 99;
     if (a.chainFn == fn && left == a.sql && a.chainArgs.size() + step.size() <= kChainArgs && chainSql(a) == a.sql) {
         out.chainArgs = a.chainArgs;
         out.chainOps = a.chainOps;
@@ -95,12 +96,14 @@ SqlError oneColumnOnly() {
 
 }  // namespace
 
-std::string Emitter::param(const std::string& name) {
+size_t Emitter::paramNumber(const std::string& name) {
     for (size_t i = 0; i < params_.size(); ++i)
-        if (sameName(params_[i], name)) return dialect_.placeholderFor(i + 1);
+        if (sameName(params_[i], name)) return i + 1;
     params_.push_back(name);
-    return dialect_.placeholderFor(params_.size());
+    return params_.size();
 }
+
+std::string Emitter::param(const std::string& name) { return dialect_.placeholderFor(paramNumber(name)); }
 
 Typed Emitter::compare(const Typed& a, const Typed& b, const std::string& op) {
     SqlType target = dominant(a.type, b.type);
@@ -333,8 +336,8 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
         out.sql = "NULL";
         out.type = nullType();
         return out;
-    case ExprKind::Param:
-        out.sql = param(e.text);
+    case ExprKind::Param: {
+        const size_t n = paramNumber(e.text);
         out.type = unknownType();
         out.bound = true;
         if (paramTypes_)
@@ -345,14 +348,17 @@ Typed Emitter::expr(const Expr& e, const Scope& scope) {
                     if (k < storedParams_) {
                         out.bound = false;
                         out.stored = true;
+                        out.sql = dialect_.typedPlaceholder(n, out.type, true);
                         return out;
                     }
                 }
+        out.sql = dialect_.typedPlaceholder(n, out.type, false);
         // a declared decimal arrives as its value and is scaled here
         if (familyOf(out.type) == Family::Numeric)
             out.sql = "tsql_to_numeric(" + out.sql + ", " + std::to_string(out.type.precision) + ", " +
                       std::to_string(out.type.scale) + ")";
         return out;
+    }
     case ExprKind::Column: {
         ResolvedColumn c = scope.resolve(e.qualifier, e.text);
         out.sql = c.sql();

@@ -54,9 +54,13 @@ std::string expand(std::string_view pattern, const FunctionCall& c) {
 }
 
 // An aggregate's argument: text that is no column compares under TSQL.
+// Its DISTINCT ignores trailing blanks as grouping does.
 std::string aggregated(const FunctionCall& c) {
     const Typed& v = c.raw[0];
-    return familyOf(v.type) == Family::Text && !v.column ? c.em.collated(v.sql) : v.sql;
+    std::string sql = v.sql;
+    if (familyOf(v.type) == Family::Text && c.e.distinct && !c.em.dialect().groupedText.empty())
+        sql = fill(c.em.dialect().groupedText, {sql});
+    return familyOf(v.type) == Family::Text && !v.column ? c.em.collated(sql) : sql;
 }
 
 std::string emitCount(FunctionCall& c) {

@@ -5,6 +5,8 @@
 
 #include "values/quote.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 namespace engine::tsql {
@@ -87,12 +89,18 @@ std::string rowCount(const Typed& n, const Expr& e, const RowCountRule& rule) {
 
 }  // namespace
 
+// A row count of TOP, OFFSET or FETCH: an untyped parameter read as a bigint.
+Typed Emitter::rowCountValue(Typed n) {
+    if (familyOf(n.type) == Family::Unknown) n.sql = implicit(n, SqlType{"bigint"});
+    return n;
+}
+
 // OFFSET n ROWS [FETCH NEXT m ROWS ONLY] in the target's paging form.
 std::string Emitter::offsetFetch(const Select& s, const Scope& scope) {
     for (const QuerySpec& q : s.specs)
         if (q.top) throw SqlError(10741, "A TOP can not be used in the same query or sub-query as a OFFSET.");
-    const std::string offset = rowCount(expr(*s.offset, scope), *s.offset, kOffsetRule);
-    const std::string limit = s.fetch ? rowCount(expr(*s.fetch, scope), *s.fetch, kFetchRule) : "";
+    const std::string offset = rowCount(rowCountValue(expr(*s.offset, scope)), *s.offset, kOffsetRule);
+    const std::string limit = s.fetch ? rowCount(rowCountValue(expr(*s.fetch, scope)), *s.fetch, kFetchRule) : "";
     return s.fetch ? fill(dialect_.offsetFetch, {offset, limit}) : fill(dialect_.offsetOnly, {offset});
 }
 
@@ -223,23 +231,52 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
         o.head = std::string("SELECT ") + (q.distinct ? "DISTINCT " : "");
         o.tail = fromSql;
         if (q.where) o.tail += " WHERE " + expr(*q.where, scope).sql;
-        if (!q.groupBy.empty()) {
+        std::vector<Typed> groups;
+        for (const ExprP& g : q.groupBy) groups.push_back(expr(*g, scope));
+        const std::string having = q.having ? expr(*q.having, scope).sql : "";
+        if (!groups.empty()) {
             o.tail += " GROUP BY ";
-            for (size_t i = 0; i < q.groupBy.size(); ++i) {
-                Typed g = expr(*q.groupBy[i], scope);
-                o.tail += (i ? ", " : "") + (familyOf(g.type) != Family::Text ? g.sql
-                                             : g.column ? fill(dialect_.columnCollated, {g.sql})
-                                                        : collated(g.sql));
+            for (size_t i = 0; i < groups.size(); ++i) {
+                const Typed& g = groups[i];
+                std::string term = familyOf(g.type) != Family::Text ? g.sql
+                                   : g.column ? fill(dialect_.columnCollated, {g.sql})
+                                              : collated(g.sql);
+                // where the collation keeps trailing blanks, a text column is
+                // grouped without them and shown as one value of its group, when
+                // the select list names it only as itself
+                if (familyOf(g.type) == Family::Text && g.column && !dialect_.groupedText.empty() &&
+                    having.find(g.sql) == std::string::npos &&
+                    std::ranges::none_of(o.items, [&](const Typed& t) {
+                        return t.sql != g.sql && t.sql.find(g.sql) != std::string::npos;
+                    })) {
+                    term = fill(dialect_.groupedText, {g.sql});
+                    for (Typed& t : o.items)
+                        if (t.sql == g.sql) t.sql = fill(dialect_.groupedValue, {g.sql});
+                }
+                o.tail += (i ? ", " : "") + term;
             }
         }
-        if (q.having) o.tail += " HAVING " + expr(*q.having, scope).sql;
+        if (q.having) o.tail += " HAVING " + having;
+        // DISTINCT over columns where the collation keeps trailing blanks: the
+        // same rows grouped, a text column without them
+        if (q.distinct && groups.empty() && !q.having && !dialect_.groupedText.empty() &&
+            std::ranges::all_of(o.items, [](const Typed& t) { return t.column; })) {
+            o.head = "SELECT ";
+            o.tail += " GROUP BY ";
+            for (size_t i = 0; i < o.items.size(); ++i) {
+                Typed& t = o.items[i];
+                const bool text = familyOf(t.type) == Family::Text;
+                o.tail += (i ? ", " : "") + (text ? fill(dialect_.groupedText, {t.sql}) : t.sql);
+                if (text) t.sql = fill(dialect_.groupedValue, {t.sql});
+            }
+        }
         if (q.top) {
             Typed n = expr(*q.top, scope);
             Family f = familyOf(n.type);
             // a whole number of rows: an integer or a decimal without decimals
             if (f != Family::Int && f != Family::Unknown && !(f == Family::Numeric && n.type.scale == 0))
                 throw SqlError(1060, "The number of rows provided for a TOP or FETCH clauses row count parameter must be an integer.");
-            o.limit = fill(dialect_.top, {n.sql});
+            o.limit = fill(dialect_.top, {rowCountValue(n).sql});
         }
         specs.push_back(std::move(o));
     }
@@ -334,7 +371,20 @@ SelectOut Emitter::select(const Select& s, const Scope* outer, bool columnAliase
                     column = t.column;
                 }
             }
-            if (familyOf(type) == Family::Text) term = column ? fill(dialect_.columnCollated, {term}) : collated(term);
+            const bool ordinal = !term.empty() && std::isdigit(static_cast<unsigned char>(term[0]));
+            // an ordinal is written as its item where the item may be repeated there:
+            // no DISTINCT, UNION or GROUP BY
+            const bool plain = specs.size() == 1 && specs[0].head == "SELECT " && s.specs[0].groupBy.empty();
+            if (familyOf(type) == Family::Text && !dialect_.orderedText.empty() && (!ordinal || plain)) {
+                if (ordinal) {
+                    const Typed& t = specs[0].items[std::stoul(term) - 1];
+                    term = t.sql;
+                    column = t.column;
+                }
+                term = fill(dialect_.orderedText, {term});
+                if (!column) term = collated(term);
+            } else if (familyOf(type) == Family::Text)
+                term = column ? fill(dialect_.columnCollated, {term}) : collated(term);
             term += item.desc ? dialect_.orderDesc : dialect_.orderAsc;
             order += (i ? ", " : "") + term;
         }

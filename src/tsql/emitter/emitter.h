@@ -73,6 +73,7 @@ public:
     SelectOut select(const Select& s, const Scope* outer, bool columnAliases = false,
                      const std::vector<SqlType>* castTo = nullptr);
     std::string offsetFetch(const Select& s, const Scope& scope);
+    Typed rowCountValue(Typed n);
 
     // "SELECT expr": the value of one expression with its type, or converted
     // to `to` as an assignment converts it (SET @v = expr).
@@ -83,6 +84,7 @@ public:
     void storedParams(size_t n) { storedParams_ = n; }
     const std::vector<std::string>& params() const { return params_; }
     std::string param(const std::string& name);   // "?N" for @name
+    size_t paramNumber(const std::string& name);  // N of the placeholder for @name
 
     BatchCatalog& catalog() { return catalog_; }
     const Dialect& dialect() const { return dialect_; }

@@ -103,6 +103,10 @@ private:
 // SQLite's expression depth runs out.
 constexpr int kMaxNesting = 128;
 constexpr int kMaxChainTerms = 500;
+// Parentheses nested in the SQL a statement is written as, past which it is
+// refused with 191 on every target alike (before a server's own parser or
+// stack limit would answer differently).
+constexpr int kMaxSqlNesting = 32;
 
 SqlError nestedTooDeeplyError();
 [[noreturn]] void nestedTooDeeply();
