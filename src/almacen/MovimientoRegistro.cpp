@@ -92,8 +92,8 @@ QString codigoPosterior(const QString& codigo) {
 // drawn inside it and drawn again when another station saved it first. On a
 // server several stations save at once and hold the codes after the last one
 // saved: a new draw never goes back to or below a taken code, and gives up
-// after a few.
-constexpr int kIntentosCodigo = 10;
+// after 40 (a station that keeps losing the race waits at most that many saves).
+constexpr int kIntentosCodigo = 40;
 QString guardarEnTransaccion(db::Connection& cn, int modo, CabeceraMovimiento& c,
                              const std::function<std::vector<Llamada>()>& armar,
                              const std::function<void()>& despues, const std::function<QString()>& siguienteCodigo,

@@ -155,20 +155,20 @@ TEST_F(IngresoGuardado, SavedReadBackThenDeletedToWhatItFound) {
 }
 
 // A code another station saved first is drawn again, never going back to or
-// below the taken one; the tenth taken code in a row ends the save, writing nothing.
+// below the taken one; the 40th taken code in a row ends the save, writing nothing.
 TEST_F(IngresoGuardado, ATakenCodeIsDrawnAgainPastItAFewTimesAtMost) {
     const std::vector<LineaMovimiento> ls = {linea(1, "000116", "1", "6500")};
     std::vector<QString> guardados;
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 39; ++i)
         guardados.push_back(almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [] { return SiguienteCodigo(3); }));
     // the draw keeps answering the first saved code: the save moves on past each taken one
     int sorteos = 0;
     const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] { return ++sorteos, guardados[0]; });
-    EXPECT_EQ(sorteos, 10);
-    EXPECT_EQ(cod.left(3), guardados[8].left(3));
-    EXPECT_EQ(cod.right(7).toLongLong(), guardados[8].right(7).toLongLong() + 1);
+    EXPECT_EQ(sorteos, 40);
+    EXPECT_EQ(cod.left(3), guardados[38].left(3));
+    EXPECT_EQ(cod.right(7).toLongLong(), guardados[38].right(7).toLongLong() + 1);
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "1");
-    // ten taken codes in a row (the header call refused each time): given up
+    // 40 taken codes in a row (the header call refused each time): given up
     const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
     int llamadas = 0;
     auto cabeceraRechazada = [&](db::Connection& cn, const almacen::Llamada& l) {
@@ -180,7 +180,7 @@ TEST_F(IngresoGuardado, ATakenCodeIsDrawnAgainPastItAFewTimesAtMost) {
     };
     EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] { return guardados[0]; }, cabeceraRechazada),
                  db::Error);
-    EXPECT_EQ(llamadas, 10);
+    EXPECT_EQ(llamadas, 40);
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
 }
 
