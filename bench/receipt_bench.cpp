@@ -5,8 +5,7 @@
 // header and 100 lines in one transaction; and the modification of a saved
 // receipt with all its lines sent again. Prints the medians and the goals
 // (new <= 20 ms, modified <= 40 ms).
-#include "almacen/CargasIngreso.h"
-#include "almacen/MovimientoRegistro.h"
+#include "receipt_document.h"
 
 #include "core/clsDBAdmin.h"
 #include "core/globals.h"
@@ -67,38 +66,13 @@ bool preparar(const QTemporaryDir& dir) {
     return int(gFilas.size()) == kLineas;
 }
 
-CabeceraMovimiento cabecera(std::vector<almacen::LineaMovimiento>& ls) {
-    // the editor's rules: each line's cost from its price, then the total sent
-    const almacen::Conversion cv{QStringLiteral("N"), Decimal(), true, Decimal::fromInt(18)};
-    ls.clear();
-    for (FilaIngreso f : gFilas) {
-        almacen::recalcularFila(f, QStringLiteral("01"), cv);
-        ls.push_back(f.l);
-    }
-    const almacen::Totales t = almacen::calcularTotales(QStringLiteral("01"), cv, ls, false, Decimal());
-    CabeceraMovimiento c;
-    c.fechaRegistro = QDateTime::currentDateTime();
-    c.fechaMovimiento = c.fechaRegistro;
-    c.almacen = QStringLiteral("01");
-    c.transaccion = QStringLiteral("01");
-    c.tipoDocumento = QStringLiteral("01");
-    c.serieDocRef = QStringLiteral("F001");
-    c.docRef = QStringLiteral("4411");
-    c.tipoItem = QStringLiteral("01");
-    c.responsable = QStringLiteral("000001");
-    c.moneda = QStringLiteral("N");
-    c.incluyeIgv = true;
-    c.total = almacen::totalDocumento(c.transaccion, true, t);
-    return c;
-}
-
 QString gUltimo;
 
 void BM_IngresoNuevo(benchmark::State& state) {
     std::vector<almacen::LineaMovimiento> ls;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const CabeceraMovimiento c = cabecera(ls);
+        const CabeceraMovimiento c = cabeceraIngreso(gFilas, ls);
         gUltimo = almacen::guardarIngreso(gcnBD, 0, c, ls, {}, [] { return SiguienteCodigo(3); });
         gNuevo.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -108,7 +82,7 @@ void BM_IngresoModificado(benchmark::State& state) {
     std::vector<almacen::LineaMovimiento> ls;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        CabeceraMovimiento c = cabecera(ls);
+        CabeceraMovimiento c = cabeceraIngreso(gFilas, ls);
         c.codigo = gUltimo;
         almacen::guardarIngreso(gcnBD, 1, c, ls, {}, [] { return QString(); });
         gModificado.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

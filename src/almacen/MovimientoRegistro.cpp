@@ -80,8 +80,20 @@ qint64 contar(db::Connection& cn, const char* sql, const db::NamedValues& p) {
 
 [[noreturn]] void rechazar(const QString& mensaje) { throw db::Error(kRechazo, mensaje); }
 
+// The number after a code of the year's series: "0260000015" -> "0260000016".
+QString codigoPosterior(const QString& codigo) {
+    const QString c = codigo.trimmed();
+    bool ok = false;
+    const qint64 n = c.right(7).toLongLong(&ok);
+    return ok && c.size() == 10 ? c.left(3) + QString::number(n + 1).rightJustified(7, QLatin1Char('0')) : QString();
+}
+
 // Runs the document's calls in one transaction; a new document's code is
-// drawn inside it and drawn once more when another station saved it first.
+// drawn inside it and drawn again when another station saved it first. On a
+// server several stations save at once and hold the codes after the last one
+// saved: a new draw never goes back to or below a taken code, and gives up
+// after 40 (a station that keeps losing the race waits at most that many saves).
+constexpr int kIntentosCodigo = 40;
 QString guardarEnTransaccion(db::Connection& cn, int modo, CabeceraMovimiento& c,
                              const std::function<std::vector<Llamada>()>& armar,
                              const std::function<void()>& despues, const std::function<QString()>& siguienteCodigo,
@@ -90,15 +102,21 @@ QString guardarEnTransaccion(db::Connection& cn, int modo, CabeceraMovimiento& c
     try {
         if (modo == 0) c.codigo = siguienteCodigo();
         std::vector<Llamada> llamadas = armar();
-        try {
-            ejecutar(cn, llamadas.front());
-        } catch (const db::Error&) {
-            const bool tomado =
-                modo == 0 && contar(cn, kSqlCodigoTomado, {{"@tip", c.tipMov}, {"@cod", c.codigo}}) > 0;
-            if (!tomado) throw;
-            c.codigo = siguienteCodigo();
-            llamadas = armar();
-            ejecutar(cn, llamadas.front());
+        for (int intento = 1;; ++intento) {
+            try {
+                ejecutar(cn, llamadas.front());
+                break;
+            } catch (const db::Error&) {
+                const bool tomado = modo == 0 && intento < kIntentosCodigo &&
+                                    contar(cn, kSqlCodigoTomado, {{"@tip", c.tipMov}, {"@cod", c.codigo}}) > 0;
+                if (!tomado) throw;
+                const QString posterior = codigoPosterior(c.codigo);
+                c.codigo = siguienteCodigo();
+                if (!posterior.isEmpty() && c.codigo.trimmed().size() == posterior.size() &&
+                    c.codigo.trimmed() < posterior)
+                    c.codigo = posterior;
+                llamadas = armar();
+            }
         }
         for (size_t i = 1; i < llamadas.size(); ++i) ejecutar(cn, llamadas[i]);
         if (despues) despues();

@@ -62,7 +62,8 @@ std::unique_ptr<storage::Connection> openConnection(const ServerState& st, bool 
         return std::make_unique<storage::PgConnection>(
             st.conninfo, [state](const std::string& table, const std::string& constraint) {
                 return state->catalog.keyName(table, constraint);
-            });
+            },
+            st.options.busyTimeoutMs);
     }
     return std::make_unique<storage::SqliteConnection>(openSqlite(st, create));
 }

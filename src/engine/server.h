@@ -25,6 +25,8 @@ enum class Database { Main, ClientCard };
 
 struct OpenOptions {
     bool create = false;          // create the file when missing (empty: createSchema fills it)
+    // How long a statement waits for another connection's lock (the file's
+    // write lock, a server's row lock) before it ends with error 1222.
     int busyTimeoutMs = 60000;
     Database database = Database::Main;
     // A commit returns once it is on disk (SQLite synchronous=FULL), so a power

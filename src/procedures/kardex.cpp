@@ -78,6 +78,8 @@ namespace {
     "(" F " > @f OR (" F " = @f AND (ISNULL(" T ", 0) > @t OR (ISNULL(" T ", 0) = @t AND (ISNULL(" C \
     ", '') > @c OR (ISNULL(" C ", '') = @c AND ISNULL(" L ", 0) >= @l))))))"
 
+// A write that changes nothing: the article's row stays locked until the end of the transaction.
+constexpr const char* kSqlBloquearArticulo = "UPDATE Articulo SET bSwActivo = bSwActivo WHERE cCodArtic = @art";
 constexpr const char* kSqlCierre =
     "SELECT max(dtFechaMov) FROM Kardex WHERE cFlagCerrado = 1 AND iFlagInventario = 2";
 constexpr const char* kSqlSaldoAntes =
@@ -445,9 +447,24 @@ void Posteo::procesarOAplazar(int tipMov, const std::string& codigo) {
     pendientes_.clear();
 }
 
+// Stations that save at once post an article's cards one after the other:
+// each posting first writes the article's row without changing it, which on a
+// server with row locks holds it until the transaction ends (the embedded file
+// already lets one writer in at a time). The articles marked are taken in code
+// order, so two postings never wait on each other.
+void Posteo::bloquear(const std::string& articulo) {
+    if (!bloqueados_.insert(articulo).second) return;
+    if (!bloqueo_) bloqueo_ = ctx_.prepare(kSqlBloquearArticulo, {{"@art", SqlType{"char", 6}}});
+    const Value clave[] = {Value(articulo)};
+    bloqueo_->run(clave);
+}
+
 // The earliest place first (whole cards before any place): a card fed by
 // another is then mostly posted after its feeder has moved past the feed.
 void Posteo::procesar() {
+    std::set<std::string> articulos;
+    for (const auto& [desde, t] : orden_) articulos.insert(t.first);
+    for (const std::string& a : articulos) bloquear(a);
     std::map<Tarjeta, int> posteos;
     while (!orden_.empty()) {
         auto [desde, t] = *orden_.begin();
@@ -456,6 +473,7 @@ void Posteo::procesar() {
                      " se alimentan entre sí sin fin; revise sus fechas.");
         orden_.erase(orden_.begin());
         pendientes_.erase(t);
+        bloquear(t.first);   // a card that a transfer feeds, found on the way
         postear(t, desde);
     }
 }

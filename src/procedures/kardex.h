@@ -59,6 +59,7 @@ public:
 
 private:
     void postear(const Tarjeta& t, const std::optional<Clave>& desde);
+    void bloquear(const std::string& articulo);
     void marcarDependientes(const std::string& codigoSalida);
     std::optional<std::string> salidaTransferida(const std::string& recepcion, const std::string& almacen,
                                                  const DateTime& fecha);
@@ -70,6 +71,8 @@ private:
     std::unique_ptr<Prepared> cabeceras_;  // how many headers of the warehouse from a date
     std::unique_ptr<Escritor> escritor_;   // its rows
     std::unique_ptr<schema::TotalesStock> totales_;   // the articles' totals over their warehouses
+    std::unique_ptr<Prepared> bloqueo_;    // an article's row locked until the transaction ends
+    std::set<std::string> bloqueados_;
 };
 
 // The procedure that re-posts the cards deferred by procesarOAplazar().

@@ -154,6 +154,36 @@ TEST_F(IngresoGuardado, SavedReadBackThenDeletedToWhatItFound) {
     EXPECT_EQ(leer("SELECT count(*) FROM Kardex WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "0");
 }
 
+// A code another station saved first is drawn again, never going back to or
+// below the taken one; the 40th taken code in a row ends the save, writing nothing.
+TEST_F(IngresoGuardado, ATakenCodeIsDrawnAgainPastItAFewTimesAtMost) {
+    const std::vector<LineaMovimiento> ls = {linea(1, "000116", "1", "6500")};
+    std::vector<QString> guardados;
+    for (int i = 0; i < 39; ++i)
+        guardados.push_back(almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [] { return SiguienteCodigo(3); }));
+    // the draw keeps answering the first saved code: the save moves on past each taken one
+    int sorteos = 0;
+    const QString cod = almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] { return ++sorteos, guardados[0]; });
+    EXPECT_EQ(sorteos, 40);
+    EXPECT_EQ(cod.left(3), guardados[38].left(3));
+    EXPECT_EQ(cod.right(7).toLongLong(), guardados[38].right(7).toLongLong() + 1);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "1");
+    // 40 taken codes in a row (the header call refused each time): given up
+    const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
+    int llamadas = 0;
+    auto cabeceraRechazada = [&](db::Connection& cn, const almacen::Llamada& l) {
+        if (l.procedimiento == QLatin1String("usp_Log_MovAlmacenMant")) {
+            ++llamadas;
+            throw db::Error(2627, QStringLiteral("clave duplicada"));
+        }
+        compras::ejecutarLlamada(cn, l);
+    };
+    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), ls, {}, [&] { return guardados[0]; }, cabeceraRechazada),
+                 db::Error);
+    EXPECT_EQ(llamadas, 40);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacen"), cabeceras);
+}
+
 TEST_F(IngresoGuardado, AFailureAtTheLastCallLeavesNothing) {
     const QString cabeceras = leer("SELECT count(*) FROM MovAlmacen");
     const QString tarjetas = leer("SELECT count(*) FROM Kardex");
@@ -449,10 +479,11 @@ TEST_F(IngresoGuardado, ACodeTakenMeanwhileIsDrawnOnceMore) {
     EXPECT_NE(cod, viejo);
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + cod + "'"), "1");
     EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + viejo + "'"), lineasViejo);
-    // a second collision is not hidden
-    EXPECT_THROW(almacen::guardarIngreso(gcnBD, 0, compra(), {linea(1, "000116", "1", "4500")}, {},
-                                         [&] { return viejo; }),
-                 db::Error);
+    // a draw that keeps answering the taken code moves past it, never onto a saved document
+    const QString otro = almacen::guardarIngreso(gcnBD, 0, compra(), {linea(1, "000116", "1", "4500")}, {},
+                                                 [&] { return viejo; });
+    EXPECT_GT(otro, cod);
+    EXPECT_EQ(leer("SELECT count(*) FROM MovAlmacenD WHERE nTipMov = 1 AND cCodMovAl = '" + viejo + "'"), lineasViejo);
 }
 
 }  // namespace

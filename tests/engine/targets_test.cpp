@@ -182,6 +182,25 @@ TEST_P(Targets, TransactionRollsBackAndSurvivesAFailedStatement) {
     EXPECT_EQ(scalar(*other, "SELECT count(*) FROM art"), 2);
 }
 
+// A writer kept waiting by another's lock past the busy timeout gets 1222 on
+// both targets; the connection that holds the lock goes on.
+TEST_P(Targets, AWriterWaitingPastTheBusyTimeoutGetsLockTimeout) {
+    std::shared_ptr<Server> impaciente =
+        GetParam() == tsql::Target::PostgreSQL ? Server::openPostgres(database_->conninfo(), {.busyTimeoutMs = 200})
+                                               : Server::open(path_, {.busyTimeoutMs = 200});
+    auto otro = impaciente->connect();
+    s_->execute("BEGIN TRANSACTION; UPDATE art SET dsc = 'primero' WHERE cod = '000001'");
+    try {
+        otro->execute("UPDATE art SET dsc = 'segundo' WHERE cod = '000001'");
+        ADD_FAILURE() << "the second writer did not wait for the lock";
+    } catch (const SqlError& e) {
+        EXPECT_EQ(e.number(), 1222) << e.what();
+    }
+    s_->execute("COMMIT");
+    otro->execute("UPDATE art SET dsc = 'segundo' WHERE cod = '000001' AND dsc = 'primero'");
+    EXPECT_EQ(scalar(*s_, "SELECT count(*) FROM art WHERE dsc = 'segundo'"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, Targets, ::testing::Values(tsql::Target::SQLite, tsql::Target::PostgreSQL),
                          [](const auto& info) {
                              return std::string(info.param == tsql::Target::SQLite ? "SQLite" : "PostgreSQL");
@@ -206,6 +225,17 @@ TEST(PgOpen, PreparesOnlyAnEmptyDatabaseAndSaysWhy) {
     EXPECT_EQ(refused([&] { Server::openPostgres(ci)->connect(); }), "opened");
     const std::string missing = std::string(kdmtest::pgConninfo()) + " dbname=kdm_missing_" + std::to_string(getpid());
     EXPECT_EQ(refused([&] { Server::openPostgres(missing); }).rfind("4060 ", 0), 0u);
+}
+
+// A server connection's lock timeout is the busy timeout it was opened with.
+TEST(PgOpen, LockTimeoutIsTheBusyTimeout) {
+    if (!kdmtest::pgConninfo()) GTEST_SKIP() << kNoServer;
+    for (const auto& [ms, shown] : {std::pair{250, "250ms"}, std::pair{60000, "1min"}}) {
+        storage::PgConnection c(kdmtest::pgConninfo(), {}, ms);
+        auto s = c.prepare("SELECT current_setting('lock_timeout')", nullptr, false);
+        ASSERT_TRUE(s->step());
+        EXPECT_EQ(s->column(0, SqlType{"varchar", 20}).asText(), shown);
+    }
 }
 
 // The server's error fields become SQL Server's numbers and texts, without a server.

@@ -7,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -153,7 +154,7 @@ private:
 
 }  // namespace
 
-PgConnection::PgConnection(const std::string& conninfo, KeyLookup keys) : keys_(std::move(keys)) {
+PgConnection::PgConnection(const std::string& conninfo, KeyLookup keys, int lockTimeoutMs) : keys_(std::move(keys)) {
     conn_ = PQconnectdb(conninfo.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string why = PQerrorMessage(conn_);
@@ -166,8 +167,8 @@ PgConnection::PgConnection(const std::string& conninfo, KeyLookup keys) : keys_(
                                  why + ")");
     }
     PQsetClientEncoding(conn_, "UTF8");
-    // a lock held longer than a minute ends the statement (1222), as the embedded file's busy timeout
-    execRaw("SET lock_timeout = 60000; SET client_min_messages = warning");
+    // a lock held longer than the server's busy timeout ends the statement (1222), as on the embedded file
+    execRaw("SET lock_timeout = " + std::to_string(std::max(1, lockTimeoutMs)) + "; SET client_min_messages = warning");
 }
 
 PgConnection::~PgConnection() { PQfinish(conn_); }

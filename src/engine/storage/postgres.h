@@ -42,8 +42,9 @@ SqlError pgError(const PgErrorFields& e, const char* verb, const KeyLookup& keys
 
 class PgConnection final : public Connection {
 public:
-    // Connects; throws SqlError 4060 when the server cannot be reached.
-    explicit PgConnection(const std::string& conninfo, KeyLookup keys = {});
+    // Connects; throws SqlError 4060 when the server cannot be reached. A
+    // statement waiting for a row lock longer than lockTimeoutMs ends with 1222.
+    explicit PgConnection(const std::string& conninfo, KeyLookup keys = {}, int lockTimeoutMs = 60000);
     ~PgConnection() override;
 
     tsql::Target target() const override { return tsql::Target::PostgreSQL; }

@@ -466,7 +466,7 @@ END $$)"},
     {"tsql_date", R"(CREATE OR REPLACE FUNCTION tsql_date(v text) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
 SELECT coalesce(tsql_iso_dt(v), tsql_dt(v, 0)) $$)"},
     {"tsql_to_datetime(text)", R"(CREATE OR REPLACE FUNCTION tsql_to_datetime(v text, style integer DEFAULT 0) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$ SELECT tsql_iso(tsql_dt(v, coalesce(style, 0))) $$)"},
+LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN v IS NOT NULL THEN tsql_iso(tsql_dt(v, coalesce(style, 0))) END $$)"},
     {"tsql_to_datetime(double)", R"(CREATE OR REPLACE FUNCTION tsql_to_datetime(v double precision, style integer DEFAULT 0) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE t timestamp;
