@@ -783,8 +783,65 @@ Orden leerOrden(const std::string& texto, bool completarDeIndice, bool totalesCo
     return o;
 }
 
+// The articles whose description holds a text, from the words the storage
+// keeps of the descriptions: the text is cut at each blank into pieces, and a
+// description holds it exactly when its words hold the pieces on consecutive
+// positions, the first piece as a word's end, the last as a word's start and
+// those between as whole words (a lone piece anywhere in a word). The words
+// are read from the longest piece; none when every piece is shorter than
+// three letters, too common for the words to narrow.
+struct TextoPorPalabras {
+    std::string desde;   // FROM ... WHERE ...: the words, pd the longest piece's
+    std::string guia;    // FROM ... WHERE ...: the longest piece's words alone (more articles, read sooner)
+    Params params;
+};
+
+std::optional<TextoPorPalabras> textoPorPalabras(const std::string& texto) {
+    std::vector<std::string> piezas;
+    for (size_t desde = 0;;) {
+        const size_t blanco = texto.find(' ', desde);
+        piezas.push_back(texto.substr(desde, blanco == std::string::npos ? std::string::npos : blanco - desde));
+        if (blanco == std::string::npos) break;
+        desde = blanco + 1;
+    }
+    auto letras = [](const std::string& t) {
+        return int64_t(std::count_if(t.begin(), t.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    size_t guia = 0;
+    for (size_t i = 1; i < piezas.size(); ++i)
+        if (letras(piezas[i]) > letras(piezas[guia])) guia = i;
+    if (letras(piezas[guia]) < 3) return std::nullopt;
+    TextoPorPalabras t;
+    std::string uniones, condiciones, condicionGuia;
+    for (size_t i = 0; i < piezas.size(); ++i) {
+        const std::string n = std::to_string(i), alias = i == guia ? "pd" : "p" + n;
+        const std::string v = "@vPalabra" + n, largo = "@nPalabra" + n;
+        if (i != guia)
+            uniones += " INNER JOIN ArticuloPalabra " + alias + " ON " + alias + ".cCodArtic = pd.cCodArtic AND " +
+                       alias + ".nPosicion = pd.nPosicion + (" + std::to_string(int64_t(i) - int64_t(guia)) + ")";
+        const std::string vocablos = alias + ".cPalabra IN (SELECT v.cPalabra FROM ArticuloVocablo v WHERE ";
+        std::string condicion;
+        if (piezas.size() == 1) condicion = vocablos + "charindex(" + v + ", v.cPalabra) > 0)";
+        else if (i == 0) condicion = vocablos + "right(v.cPalabra, " + largo + ") = " + v + ")";
+        else if (i + 1 == piezas.size()) condicion = vocablos + "left(v.cPalabra, " + largo + ") = " + v + ")";
+        else condicion = alias + ".cPalabra = " + v;
+        condiciones += (condiciones.empty() ? " WHERE " : " AND ") + condicion;
+        if (i == guia) condicionGuia = " WHERE " + condicion;
+        t.params[v] = Value(piezas[i]);
+        if (i == 0 || i + 1 == piezas.size()) t.params[largo] = Value(letras(piezas[i]));
+    }
+    t.desde = "FROM ArticuloPalabra pd" + uniones + condiciones;
+    t.guia = "FROM ArticuloPalabra pd" + condicionGuia;
+    return t;
+}
+
+// Up to this many articles holding a text are read by their codes and sorted;
+// more are found walking the list's index in its order.
+constexpr int64_t kPocasConTexto = 1000;
+
 struct Filtro {
     bool deIndice = false;    // the rows are read in the order of the list's indexes
+    std::optional<int64_t> registros;   // the count of the rows, when known already
     std::string where;        // for the rows, in the list's order
     std::string whereConteo;  // the same rows, for their count
     Params params;
@@ -808,11 +865,18 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         y("a.cCodArtic = @cCodArtic");
         f.params["@cCodArtic"] = Value(codigo);
     }
+    std::optional<TextoPorPalabras> porPalabras;
     const std::string descripcion = recortado(ctx.arg(2));
     if (!descripcion.empty()) {
-        // the typed text as it is (no wildcards), anywhere in the description
+        // the typed text as it is (no wildcards), anywhere in the description;
+        // the words of the descriptions give the articles that may hold it
         y("charindex(@vDscArtic, a.vDscartic) > 0");
         f.params["@vDscArtic"] = Value(descripcion);
+        porPalabras = textoPorPalabras(descripcion);
+        if (porPalabras) {
+            y("a.cCodArtic IN (SELECT pd.cCodArtic " + porPalabras->guia + ")");
+            f.params.insert(porPalabras->params.begin(), porPalabras->params.end());
+        }
     }
     struct Marca { size_t pos; const char* condicion; const char* param; };
     for (const auto& [pos, condicion, param] : {Marca{4, "a.bSwInvent = @bSwInvent", "@bSwInvent"},
@@ -872,6 +936,30 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     std::optional<bool> descontinuado;
     if (estado == "1" || estado == "0") descontinuado = estado == "0";
     else if (recortado(ctx.arg(9)) != "1") descontinuado = false;
+    // The articles holding the text, counted from their words: the list's
+    // count when no other filter narrows them; few of them are read by their
+    // codes, more walking the list's index between the first and the last
+    // catalogue code they have (when each has one).
+    if (porPalabras) {
+        Params p = porPalabras->params;
+        std::string sql = "SELECT count(DISTINCT pd.cCodArtic), count(pd.cCodCatal), count(*), min(pd.cCodCatal), "
+                          "max(pd.cCodCatal) " + porPalabras->desde;
+        if (descontinuado) {
+            sql += " AND pd.bFlagDesc = @bFlagDesc";
+            p["@bFlagDesc"] = Value(*descontinuado);
+        }
+        const ResultSet r = ctx.query(sql, p);
+        const auto& fila = r.rows.at(0);
+        const int64_t conTexto = fila[0].asInt();
+        if (condiciones.size() == 2) f.registros = conTexto;
+        if (conTexto <= kPocasConTexto) {
+            filtrosPesados = true;
+        } else if (fila[1].asInt() == fila[2].asInt()) {
+            y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");
+            f.params["@cCatalPrimero"] = fila[3];
+            f.params["@cCatalUltimo"] = fila[4];
+        }
+    }
     auto where = [&](bool indice) {
         std::string w;
         for (const std::string& c : condiciones) w += (w.empty() ? "WHERE " : " AND ") + c;
@@ -924,6 +1012,7 @@ void listaArticulos(ProcContext& ctx) {
     const int64_t total =
         !ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0
             ? ctx.arg(16).asInt()
+            : filtro.registros ? *filtro.registros
             : contar(ctx, (std::string("SELECT count(*) ") + kSqlListaDesde + filtro.whereConteo).c_str(), filtro.params);
     // The keys of the page, skipped to inside the query: counted from the
     // start, or from the end in the turned order when the page lies in the

@@ -113,6 +113,18 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
              }
              schema::keepSalesSummaries(s);
          }},
+        // The words of the article descriptions, kept by the storage on every
+        // write of the articles, filled from the articles there are; the
+        // article list finds the articles holding a text through them.
+        {11, [](Session& s) {
+             try {
+                 s.execute("SELECT TOP 0 cPalabra FROM ArticuloPalabra");
+             } catch (const SqlError& e) {
+                 if (e.number() != kInvalidObject) throw;
+                 schema::runScript(s, schema::kMainDdlV11);
+             }
+             schema::keepArticleWords(s);
+         }},
     };
     static const std::vector<SchemaStep> cards = {
         {1, [](Session& s) {
