@@ -13,14 +13,17 @@ namespace engine {
 
 namespace {
 
-// The position of a text inside another, by target.
+// The position of a text inside another, and the collation that compares
+// texts character by character (the cut searches for blanks in the lower-case
+// text, which PostgreSQL does not do under a collation that ignores case), by target.
 struct TextFunctions {
     tsql::Target target;
     const char* position;   // (text, what) -> 1-based position or 0
+    const char* binary;     // appended to a text expression
 };
 constexpr TextFunctions kTextFunctions[] = {
-    {tsql::Target::SQLite, "instr"},
-    {tsql::Target::PostgreSQL, "strpos"},
+    {tsql::Target::SQLite, "instr", " COLLATE BINARY"},
+    {tsql::Target::PostgreSQL, "strpos", " COLLATE \"C\""},
 };
 
 const TextFunctions& textFunctions(tsql::Target target) {
@@ -35,19 +38,20 @@ struct Generator {
 
     // The word rows of the texts `source` gives as (k, s, c0, c1...): key,
     // lower-case text and carried columns.
+    // (the positions are a 32-bit integer for substr on PostgreSQL, whose int is 64-bit here)
     std::string wordRows(const std::string& source) const {
-        const std::string from = "substr(t.s, n.n)";
+        const std::string n = "CAST(n.n AS integer)";
         std::string carried;
         for (size_t i = 0; i < k.carried.size(); ++i) carried += ", t.c" + std::to_string(i);
-        return "SELECT substr(t.s, n.n, " + std::string(fn.position) + "(" + from + " || ' ', ' ') - 1), t.k, " +
-               "n.n - 1 - length(replace(substr(t.s, 1, n.n - 1), ' ', ''))" + carried + " FROM (" + source +
-               ") t JOIN " + quoteId(k.positions) +
-               " n ON n.n <= length(t.s) + 1 WHERE n.n = 1 OR substr(t.s, n.n - 1, 1) = ' '";
+        return "SELECT substr(t.s, " + n + ", " + fn.position + "(substr(t.s, " + n + ") || ' ', ' ') - 1), t.k, " +
+               n + " - 1 - length(replace(substr(t.s, 1, " + n + " - 1), ' ', ''))" + carried + " FROM (" + source +
+               ") t JOIN " + quoteId(k.positions) + " n ON n.n <= length(t.s) + 1 WHERE n.n = 1 OR substr(t.s, " + n +
+               " - 1, 1) = ' '";
     }
     // (k, s, c0...) of one row (NEW), or of every row of the table (a)
     std::string rowSource(const std::string& row) const {
         std::string s = "SELECT " + row + "." + quoteId(k.key) + " AS k, tsql_lower(" + row + "." + quoteId(k.text) +
-                        ") AS s";
+                        ")" + fn.binary + " AS s";
         for (size_t i = 0; i < k.carried.size(); ++i)
             s += ", " + row + "." + quoteId(k.carried[i]) + " AS c" + std::to_string(i);
         return row == "a" ? s + " FROM " + quoteId(k.table) + " a" : s;
