@@ -842,10 +842,50 @@ constexpr int64_t kPocasConTexto = 1000;
 struct Filtro {
     bool deIndice = false;    // the rows are read in the order of the list's indexes
     std::optional<int64_t> registros;   // the count of the rows, when known already
+    // rows of the list's order the conditions leave out before and after the asked page
+    int64_t antes = 0, despues = 0;
     std::string where;        // for the rows, in the list's order
     std::string whereConteo;  // the same rows, for their count
     Params params;
 };
+
+// A page of the articles holding a text, in catalogue-code order (either
+// way): the catalogue codes of its rows are read from the words, and the
+// list's index is walked only between the first and the last of them, the
+// articles before and after that range counted from the words as well.
+// `palabras` is the FROM ... WHERE ... of the words that count the matches.
+bool acotarPagina(ProcContext& ctx, const std::string& palabras, const Params& params, int64_t registros, Filtro& f) {
+    const Orden orden = leerOrden(ctx.arg(13).asText(), false);
+    if (orden.sql.rfind("a.cCodCatal", 0) != 0) return false;
+    if (!ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0 && ctx.arg(16).asInt() != registros) return false;
+    const bool desc = orden.sql.rfind("a.cCodCatal DESC", 0) == 0;
+    const int64_t filas = ctx.arg(15).isNull() ? 50 : std::clamp<int64_t>(ctx.arg(15).asInt(), 1, 1000);
+    const int64_t desde = ctx.arg(14).isNull() ? -1 : (std::max<int64_t>(1, ctx.arg(14).asInt()) - 1) * filas;
+    if (desde < 0 || desde >= registros) return false;
+    // the matches, each once with its catalogue code (the count's FROM and WHERE)
+    const std::string articulos = "(SELECT DISTINCT pd.cCodArtic AS k, pd.cCodCatal AS c " + palabras + ") x";
+    Params p = params;
+    p["@nDesde"] = Value(desde);
+    p["@nFilas"] = Value(std::min(filas, registros - desde));
+    const ResultSet codigos = ctx.query("SELECT x.c FROM " + articulos + " ORDER BY x.c" + (desc ? " DESC" : "") +
+                                            " OFFSET @nDesde ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                        p);
+    if (codigos.rows.empty()) return false;
+    const Value primero = desc ? codigos.rows.back()[0] : codigos.rows.front()[0];
+    const Value ultimo = desc ? codigos.rows.front()[0] : codigos.rows.back()[0];
+    p["@cCatalPrimero"] = primero;
+    p["@cCatalUltimo"] = ultimo;
+    const ResultSet fuera = ctx.query("SELECT isnull(sum(CASE WHEN x.c < @cCatalPrimero THEN 1 ELSE 0 END), 0), "
+                                      "isnull(sum(CASE WHEN x.c > @cCatalUltimo THEN 1 ELSE 0 END), 0) FROM " +
+                                          articulos,
+                                      p);
+    const int64_t menores = fuera.rows.at(0)[0].asInt(), mayores = fuera.rows.at(0)[1].asInt();
+    f.antes = desc ? mayores : menores;
+    f.despues = desc ? menores : mayores;
+    f.params["@cCatalPrimero"] = primero;
+    f.params["@cCatalUltimo"] = ultimo;
+    return true;
+}
 
 // Argument positions of form 0 (after the form number). Brand, line and
 // sub-line match their code or a part of their description through a
@@ -942,19 +982,23 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     // catalogue code they have (when each has one).
     if (porPalabras) {
         Params p = porPalabras->params;
-        std::string sql = "SELECT count(DISTINCT pd.cCodArtic), count(pd.cCodCatal), count(*), min(pd.cCodCatal), "
-                          "max(pd.cCodCatal) " + porPalabras->desde;
+        std::string palabras = porPalabras->desde;
         if (descontinuado) {
-            sql += " AND pd.bFlagDesc = @bFlagDesc";
+            palabras += " AND pd.bFlagDesc = @bFlagDesc";
             p["@bFlagDesc"] = Value(*descontinuado);
         }
-        const ResultSet r = ctx.query(sql, p);
+        const ResultSet r = ctx.query("SELECT count(DISTINCT pd.cCodArtic), count(pd.cCodCatal), count(*), "
+                                      "min(pd.cCodCatal), max(pd.cCodCatal) " + palabras,
+                                      p);
         const auto& fila = r.rows.at(0);
         const int64_t conTexto = fila[0].asInt();
-        if (condiciones.size() == 2) f.registros = conTexto;
+        const bool soloTexto = condiciones.size() == 2, conCatalogo = fila[1].asInt() == fila[2].asInt();
+        if (soloTexto) f.registros = conTexto;
         if (conTexto <= kPocasConTexto) {
             filtrosPesados = true;
-        } else if (fila[1].asInt() == fila[2].asInt()) {
+        } else if (soloTexto && conCatalogo && acotarPagina(ctx, palabras, p, conTexto, f)) {
+            y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");
+        } else if (conCatalogo) {
             y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");
             f.params["@cCatalPrimero"] = fila[3];
             f.params["@cCatalUltimo"] = fila[4];
@@ -1022,7 +1066,9 @@ void listaArticulos(ProcContext& ctx) {
     if (desdeFila < total) {
         const bool alReves = desdeFila > total - hastaFila;
         Params p = filtro.params;
-        p["@nSaltar"] = Value(alReves ? total - hastaFila : desdeFila);
+        // rows the filter's bounds leave out before and after the page
+        const int64_t enRango = total - filtro.antes - filtro.despues;
+        p["@nSaltar"] = Value(alReves ? enRango - (hastaFila - filtro.antes) : desdeFila - filtro.antes);
         p["@nFilas"] = Value(hastaFila - desdeFila);
         ResultSet claves = ctx.query("SELECT a.cCodArtic " + desde + " ORDER BY " +
                                          (alReves ? orden.inverso : orden.sql) +

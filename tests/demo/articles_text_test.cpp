@@ -39,6 +39,12 @@ protected:
                     "SELECT right('000000' + CAST(n.n * 1000 + CAST(a.cCodArtic AS int) AS varchar(6)), 6), "
                     "a.vDscartic, CAST(n.n AS varchar(2)) + '.' + a.cCodCatal, CASE WHEN n.n % 7 = 0 THEN 1 ELSE 0 END "
                     "FROM Articulo a CROSS JOIN (SELECT n FROM PosicionTexto WHERE n <= 40) n");
+        // and more of the rice and milk articles, so whole words match that many too
+        s_->execute("INSERT INTO Articulo (cCodArtic, vDscartic, cCodCatal, bFlagDesc) "
+                    "SELECT right('000000' + CAST(n.n * 1000 + CAST(a.cCodArtic AS int) AS varchar(6)), 6), "
+                    "a.vDscartic, CAST(n.n AS varchar(3)) + '.' + a.cCodCatal, CASE WHEN n.n % 7 = 0 THEN 1 ELSE 0 END "
+                    "FROM Articulo a CROSS JOIN (SELECT n FROM PosicionTexto WHERE n > 40 AND n <= 159) n "
+                    "WHERE a.cCodArtic < '001000' AND (a.vDscartic LIKE '%ARROZ%' OR a.vDscartic LIKE '%LECHE%')");
     }
     static void TearDownTestSuite() {
         s_.reset();
@@ -118,21 +124,32 @@ TEST_F(Demo, TheListFindsWhatAPlainSearchOfTheDescriptionFinds) {
                                    "'cCodArtic'",
                                    p);
         EXPECT_EQ(lista, esperado);
-        // a page with its count, current articles only
-        const auto actuales = columna(
-            "SELECT cCodArtic FROM Articulo WHERE bFlagDesc = 0 AND (@r = '' OR charindex(@r, vDscartic) > 0) "
-            "ORDER BY cCodCatal, vDscartic, cCodArtic",
-            {{"@r", Value(recortado)}});
-        const engine::BatchResult r = s_->execute(
-            "EXEC ZTKListadoArticulo 0, '', @t, NULL, NULL, NULL, '', '', '', '0', '', '', '', 'cCodCatal', 2, 5", p);
-        const engine::ResultSet& pagina = r.resultSets.at(0);
-        const size_t desde = std::min<size_t>(5, actuales.size()), hasta = std::min<size_t>(10, actuales.size());
-        ASSERT_EQ(pagina.rows.size(), hasta - desde);
-        for (size_t i = desde; i < hasta; ++i) {
-            EXPECT_EQ(pagina.rows[i - desde][0].asText(), actuales[i]);
-            EXPECT_EQ(pagina.rows[i - desde].back().asInt(), int64_t(actuales.size()));
+        // pages with their count, current articles only, in catalogue order
+        // either way: the second, one in the middle, the last
+        struct Orden { const char* lista; const char* sql; };
+        for (const Orden& o : {Orden{"cCodCatal", "cCodCatal, vDscartic, cCodArtic"},
+                               Orden{"cCodCatal Desc , vDscartic", "cCodCatal DESC, vDscartic, cCodArtic"}}) {
+            const auto actuales = columna(
+                std::string("SELECT cCodArtic FROM Articulo WHERE bFlagDesc = 0 AND (@r = '' OR "
+                            "charindex(@r, vDscartic) > 0) ORDER BY ") + o.sql,
+                {{"@r", Value(recortado)}});
+            const int64_t n = int64_t(actuales.size()), filas = 7;
+            for (const int64_t pagina : {int64_t(2), (n / filas) / 2 + 1, (n + filas - 1) / filas}) {
+                SCOPED_TRACE(std::string(o.lista) + " page " + std::to_string(pagina));
+                const engine::BatchResult r = s_->execute(
+                    "EXEC ZTKListadoArticulo 0, '', @t, NULL, NULL, NULL, '', '', '', '0', '', '', '', @o, @p, @f", 
+                    {{"@t", Value(texto)}, {"@o", Value(o.lista)}, {"@p", Value(pagina)}, {"@f", Value(filas)}});
+                const engine::ResultSet& rows = r.resultSets.at(0);
+                const int64_t desde = std::min(n, (std::max<int64_t>(pagina, 1) - 1) * filas),
+                              hasta = std::min(n, desde + filas);
+                ASSERT_EQ(int64_t(rows.rows.size()), hasta - desde);
+                for (int64_t i = desde; i < hasta; ++i) {
+                    EXPECT_EQ(rows.rows[size_t(i - desde)][0].asText(), actuales[size_t(i)]);
+                    EXPECT_EQ(rows.rows[size_t(i - desde)].back().asInt(), n);
+                }
+            }
+            if (o.lista == std::string("cCodCatal")) muchas += n > 1000 && recortado.size() >= 3;
         }
-        muchas += actuales.size() > 1000;
         conPalabras += std::any_of(recortado.begin(), recortado.end(), [](char c) { return c != ' '; }) &&
                        recortado.size() >= 3;
     }
