@@ -849,6 +849,8 @@ struct Filtro {
     Params params;
 };
 
+constexpr int64_t kCercaDelBorde = 500;
+
 // A page of the articles holding a text, in catalogue-code order (either
 // way): the catalogue codes of its rows are read from the words, and the
 // list's index is walked only between the first and the last of them, the
@@ -861,7 +863,8 @@ bool acotarPagina(ProcContext& ctx, const std::string& palabras, const Params& p
     const bool desc = orden.sql.rfind("a.cCodCatal DESC", 0) == 0;
     const int64_t filas = ctx.arg(15).isNull() ? 50 : std::clamp<int64_t>(ctx.arg(15).asInt(), 1, 1000);
     const int64_t desde = ctx.arg(14).isNull() ? -1 : (std::max<int64_t>(1, ctx.arg(14).asInt()) - 1) * filas;
-    if (desde < 0 || desde >= registros) return false;
+    // a page near either end is reached soon walking from there
+    if (desde < kCercaDelBorde || desde + filas > registros - kCercaDelBorde) return false;
     // the matches, each once with its catalogue code (the count's FROM and WHERE)
     const std::string articulos = "(SELECT DISTINCT pd.cCodArtic AS k, pd.cCodCatal AS c " + palabras + ") x";
     Params p = params;
