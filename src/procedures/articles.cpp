@@ -856,7 +856,9 @@ constexpr int64_t kCercaDelBorde = 500;
 // list's index is walked only between the first and the last of them, the
 // articles before and after that range counted from the words as well.
 // `palabras` is the FROM ... WHERE ... of the words that count the matches.
-bool acotarPagina(ProcContext& ctx, const std::string& palabras, const Params& params, int64_t registros, Filtro& f) {
+// `repetidas`: some article holds the text in more than one word.
+bool acotarPagina(ProcContext& ctx, const std::string& palabras, const Params& params, int64_t registros,
+                  bool repetidas, Filtro& f) {
     const Orden orden = leerOrden(ctx.arg(13).asText(), false);
     if (orden.sql.rfind("a.cCodCatal", 0) != 0) return false;
     if (!ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0 && ctx.arg(16).asInt() != registros) return false;
@@ -866,7 +868,8 @@ bool acotarPagina(ProcContext& ctx, const std::string& palabras, const Params& p
     // a page near either end is reached soon walking from there
     if (desde < kCercaDelBorde || desde + filas > registros - kCercaDelBorde) return false;
     // the matches, each once with its catalogue code (the count's FROM and WHERE)
-    const std::string articulos = "(SELECT DISTINCT pd.cCodArtic AS k, pd.cCodCatal AS c " + palabras + ") x";
+    const std::string articulos = std::string("(SELECT ") + (repetidas ? "DISTINCT " : "") +
+                                  "pd.cCodArtic AS k, pd.cCodCatal AS c " + palabras + ") x";
     Params p = params;
     p["@nDesde"] = Value(desde);
     p["@nFilas"] = Value(std::min(filas, registros - desde));
@@ -996,10 +999,14 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         const auto& fila = r.rows.at(0);
         const int64_t conTexto = fila[0].asInt();
         const bool soloTexto = condiciones.size() == 2, conCatalogo = fila[1].asInt() == fila[2].asInt();
+        // (the words of texts with blanks are joined position by position: read once more, they cost
+        // more than the walk saves)
+        const bool unaPieza = porPalabras->desde == porPalabras->guia;
         if (soloTexto) f.registros = conTexto;
         if (conTexto <= kPocasConTexto) {
             filtrosPesados = true;
-        } else if (soloTexto && conCatalogo && acotarPagina(ctx, palabras, p, conTexto, f)) {
+        } else if (soloTexto && conCatalogo && unaPieza &&
+                   acotarPagina(ctx, palabras, p, conTexto, conTexto != fila[2].asInt(), f)) {
             y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");
         } else if (conCatalogo) {
             y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");

@@ -9,8 +9,8 @@ namespace engine::schema {
 const char* const kMainDdlV11 = R"sql(
 -- One row per blank-separated word of each article's description, in lower
 -- case, with its position from 0 and the article's discontinued flag and
--- catalogue code; read by word (the articles holding it are counted there, and
--- their first and last catalogue codes found), or by article and position.
+-- catalogue code; read by word (the articles holding it are counted there and
+-- their catalogue codes read in order), or by article and position.
 CREATE TABLE ArticuloPalabra (
     cPalabra   varchar(150) NOT NULL,
     cCodArtic  char(6)      NOT NULL,
@@ -21,7 +21,7 @@ CREATE TABLE ArticuloPalabra (
 GO
 CREATE INDEX IX_ArticuloPalabra_Articulo ON ArticuloPalabra (cCodArtic, nPosicion, cPalabra)
 GO
-CREATE INDEX IX_ArticuloPalabra_Palabra ON ArticuloPalabra (cPalabra, bFlagDesc, cCodArtic, nPosicion, cCodCatal)
+CREATE INDEX IX_ArticuloPalabra_Palabra ON ArticuloPalabra (cPalabra, bFlagDesc, cCodCatal, cCodArtic, nPosicion)
 GO
 -- Every word of the descriptions once (a word no article uses any more may stay).
 CREATE TABLE ArticuloVocablo (
