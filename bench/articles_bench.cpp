@@ -12,6 +12,11 @@
 // either. A page number 0 is the middle page of the case's matches, the
 // deepest one from either end.
 //
+// The description texts ("texto ..." cases: one letter, a common word, two
+// words, a piece across a blank, a rare code fragment) are matched in SQLite by
+// a plain LIKE over every description; the engine reads them through the words
+// the storage keeps of the descriptions.
+//
 // The data folder is KDM_BENCH_HOME, or a folder in /tmp made on the first run
 // (about ten seconds) and reused afterwards.
 #include "demo/demo.h"

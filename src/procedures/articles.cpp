@@ -919,10 +919,6 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         y("charindex(@vDscArtic, a.vDscartic) > 0");
         f.params["@vDscArtic"] = Value(descripcion);
         porPalabras = textoPorPalabras(descripcion);
-        if (porPalabras) {
-            y("a.cCodArtic IN (SELECT pd.cCodArtic " + porPalabras->guia + ")");
-            f.params.insert(porPalabras->params.begin(), porPalabras->params.end());
-        }
     }
     struct Marca { size_t pos; const char* condicion; const char* param; };
     for (const auto& [pos, condicion, param] : {Marca{4, "a.bSwInvent = @bSwInvent", "@bSwInvent"},
@@ -998,17 +994,22 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
                                       p);
         const auto& fila = r.rows.at(0);
         const int64_t conTexto = fila[0].asInt();
-        const bool soloTexto = condiciones.size() == 2, conCatalogo = fila[1].asInt() == fila[2].asInt();
+        const bool soloTexto = condiciones.size() == 1, conCatalogo = fila[1].asInt() == fila[2].asInt();
         // (the words of texts with blanks are joined position by position: read once more, they cost
         // more than the walk saves)
         const bool unaPieza = porPalabras->desde == porPalabras->guia;
         if (soloTexto) f.registros = conTexto;
+        // with other filters and many matches the other filters' indexes lead, as without the words
+        if (soloTexto || conTexto <= kPocasConTexto) {
+            y("a.cCodArtic IN (SELECT pd.cCodArtic " + porPalabras->guia + ")");
+            f.params.insert(porPalabras->params.begin(), porPalabras->params.end());
+        }
         if (conTexto <= kPocasConTexto) {
             filtrosPesados = true;
         } else if (soloTexto && conCatalogo && unaPieza &&
                    acotarPagina(ctx, palabras, p, conTexto, conTexto != fila[2].asInt(), f)) {
             y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");
-        } else if (conCatalogo) {
+        } else if (soloTexto && conCatalogo) {
             y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");
             f.params["@cCatalPrimero"] = fila[3];
             f.params["@cCatalUltimo"] = fila[4];
