@@ -12,6 +12,11 @@
 // either. A page number 0 is the middle page of the case's matches, the
 // deepest one from either end.
 //
+// The description texts ("texto ..." cases: one letter, a common word, two
+// words, a piece across a blank, a rare code fragment) are matched in SQLite by
+// a plain LIKE over every description; the engine reads them through the words
+// the storage keeps of the descriptions.
+//
 // The data folder is KDM_BENCH_HOME, or a folder in /tmp made on the first run
 // (about ten seconds) and reused afterwards.
 #include "carga.h"
@@ -75,6 +80,18 @@ const Caso kCasos[] = {
      "a.bFlagDesc = 0 AND a.vDscartic LIKE '%ARROZ%'", "a.cCodCatal, a.cCodArtic"},
     {"texto ARROZ medio", "'', 'ARROZ', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 0, "",
      "a.bFlagDesc = 0 AND a.vDscartic LIKE '%ARROZ%'", "a.cCodCatal, a.cCodArtic"},
+    {"texto A p1", "'', 'A', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 1, "",
+     "a.bFlagDesc = 0 AND a.vDscartic LIKE '%A%'", "a.cCodCatal, a.cCodArtic"},
+    {"texto A medio", "'', 'A', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 0, "",
+     "a.bFlagDesc = 0 AND a.vDscartic LIKE '%A%'", "a.cCodCatal, a.cCodArtic"},
+    {"texto ACEITE VEGETAL p1", "'', 'ACEITE VEGETAL', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 1, "",
+     "a.bFlagDesc = 0 AND a.vDscartic LIKE '%ACEITE VEGETAL%'", "a.cCodCatal, a.cCodArtic"},
+    {"texto ACEITE VEGETAL med", "'', 'ACEITE VEGETAL', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 0, "",
+     "a.bFlagDesc = 0 AND a.vDscartic LIKE '%ACEITE VEGETAL%'", "a.cCodCatal, a.cCodArtic"},
+    {"texto ROZ EXTRA medio", "'', 'ROZ EXTRA', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 0, "",
+     "a.bFlagDesc = 0 AND a.vDscartic LIKE '%ROZ EXTRA%'", "a.cCodCatal, a.cCodArtic"},
+    {"texto raro 395 p1", "'', '395', NULL, NULL, NULL, '', '', '','0', '', '', '', 'cCodCatal'", 1, "",
+     "a.bFlagDesc = 0 AND a.vDscartic LIKE '%395%'", "a.cCodCatal, a.cCodArtic"},
     {"linea y sublinea p1", "'', '', NULL, NULL, NULL, '', '', '','0', '', 'ABARROTES', 'ARROCES', 'Linea ,cCodCatal'",
      1, "LEFT JOIN Linea l ON l.cCodLinea = a.cCodLinea LEFT JOIN SubLinea s ON s.vCodSubLn = a.vCodSubLn ",
      "a.bFlagDesc = 0 AND (a.cCodLinea = 'ABARROTES' OR l.vDscLinea LIKE '%ABARROTES%') AND "

@@ -7,6 +7,8 @@
 // exact integer additions.
 #include "kept_sums.h"
 
+#include "kept_triggers.h"
+
 #include "session.h"
 #include "tsql/dialect/dialect.h"
 #include "values/quote.h"
@@ -99,16 +101,6 @@ struct Generator {
                ") d WHERE " + sameKeys(S) + ");\n";
     }
 
-    // OLD.c IS NOT NEW.c for each column: the update changes one of them.
-    static std::string changed(const std::vector<std::string>& columns) {
-        std::string s;
-        for (const auto& c : columns) {
-            const std::string q = quoteId(c);
-            s += std::string(s.empty() ? "" : " OR ") + "OLD." + q + " IS DISTINCT FROM NEW." + q;
-        }
-        return s;
-    }
-
     std::string trigger(int n) const { return quoteId("__kdm_sum_" + k.summary + "_" + std::to_string(n)); }
 };
 
@@ -130,29 +122,15 @@ void keepSums(Session& session, const KeptSums& kept) {
     const std::vector<Trigger> triggers = {
         {1, L, "INSERT", "", g.apply(g.lineDelta("NEW", true))},
         {2, L, "DELETE", "", g.apply(g.lineDelta("OLD", false))},
-        {3, L, "UPDATE", Generator::changed(lineCols), g.apply(g.lineDelta("OLD", false)) + g.apply(g.lineDelta("NEW", true))},
-        {4, H, "UPDATE", Generator::changed(headCols), g.apply(g.headerDelta("OLD", false)) + g.apply(g.headerDelta("NEW", true))},
+        {3, L, "UPDATE", changedColumns(lineCols), g.apply(g.lineDelta("OLD", false)) + g.apply(g.lineDelta("NEW", true))},
+        {4, H, "UPDATE", changedColumns(headCols), g.apply(g.headerDelta("OLD", false)) + g.apply(g.headerDelta("NEW", true))},
         // lines written before their header, or left without it, count only while it exists
         {5, H, "INSERT", "", g.apply(g.headerDelta("NEW", true))},
         {6, H, "DELETE", "", g.apply(g.headerDelta("OLD", false))},
     };
-    const bool pg = db.target() == tsql::Target::PostgreSQL;
-    std::string sql;
-    for (const Trigger& t : triggers) {
-        const std::string name = g.trigger(t.n);
-        if (pg) {
-            // a row trigger calls a function holding the statements
-            sql += "DROP TRIGGER IF EXISTS " + name + " ON " + t.table + ";\n";
-            sql += "CREATE OR REPLACE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $kdm$ BEGIN\n" +
-                   t.body + "RETURN NULL; END $kdm$;\n";
-            sql += "CREATE TRIGGER " + name + " AFTER " + t.event + " ON " + t.table + " FOR EACH ROW" +
-                   (t.when.empty() ? "" : " WHEN (" + t.when + ")") + " EXECUTE FUNCTION " + name + "();\n";
-        } else {
-            sql += "DROP TRIGGER IF EXISTS " + name + ";\n";
-            sql += "CREATE TRIGGER " + name + " AFTER " + t.event + " ON " + t.table +
-                   (t.when.empty() ? "" : " WHEN " + t.when) + " BEGIN\n" + t.body + "END;\n";
-        }
-    }
+    std::vector<StorageTrigger> written;
+    for (const Trigger& t : triggers) written.push_back({g.trigger(t.n), t.table, t.event, t.when, t.body});
+    std::string sql = triggersSql(db, written);
     // the summary afresh
     std::string cols;
     for (const auto& k : kept.keys) cols += quoteId(k.column) + ", ";

@@ -786,8 +786,67 @@ Orden leerOrden(const std::string& texto, bool completarDeIndice, bool totalesCo
     return o;
 }
 
+// The articles whose description holds a text, from the words the storage
+// keeps of the descriptions: the text is cut at each blank into pieces, and a
+// description holds it exactly when its words hold the pieces on consecutive
+// positions, the first piece as a word's end, the last as a word's start and
+// those between as whole words (a lone piece anywhere in a word). The words
+// are read from the longest piece; none when every piece is shorter than
+// three letters, too common for the words to narrow.
+struct TextoPorPalabras {
+    std::string desde;   // FROM ... WHERE ...: the words, pd the longest piece's
+    std::string guia;    // FROM ... WHERE ...: the longest piece's words alone (more articles, read sooner)
+    Params params;
+};
+
+std::optional<TextoPorPalabras> textoPorPalabras(const std::string& texto) {
+    std::vector<std::string> piezas;
+    for (size_t desde = 0;;) {
+        const size_t blanco = texto.find(' ', desde);
+        piezas.push_back(texto.substr(desde, blanco == std::string::npos ? std::string::npos : blanco - desde));
+        if (blanco == std::string::npos) break;
+        desde = blanco + 1;
+    }
+    auto letras = [](const std::string& t) {
+        return int64_t(std::count_if(t.begin(), t.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    };
+    size_t guia = 0;
+    for (size_t i = 1; i < piezas.size(); ++i)
+        if (letras(piezas[i]) > letras(piezas[guia])) guia = i;
+    if (letras(piezas[guia]) < 3) return std::nullopt;
+    TextoPorPalabras t;
+    std::string uniones, condiciones, condicionGuia;
+    for (size_t i = 0; i < piezas.size(); ++i) {
+        const std::string n = std::to_string(i), alias = i == guia ? "pd" : "p" + n;
+        const std::string v = "@vPalabra" + n, largo = "@nPalabra" + n;
+        if (i != guia)
+            uniones += " INNER JOIN ArticuloPalabra " + alias + " ON " + alias + ".cCodArtic = pd.cCodArtic AND " +
+                       alias + ".nPosicion = pd.nPosicion + (" + std::to_string(int64_t(i) - int64_t(guia)) + ")";
+        const std::string vocablos = alias + ".cPalabra IN (SELECT v.cPalabra FROM ArticuloVocablo v WHERE ";
+        std::string condicion;
+        if (piezas.size() == 1) condicion = vocablos + "charindex(" + v + ", v.cPalabra) > 0)";
+        else if (i == 0) condicion = vocablos + "right(v.cPalabra, " + largo + ") = " + v + ")";
+        else if (i + 1 == piezas.size()) condicion = vocablos + "left(v.cPalabra, " + largo + ") = " + v + ")";
+        else condicion = alias + ".cPalabra = " + v;
+        condiciones += (condiciones.empty() ? " WHERE " : " AND ") + condicion;
+        if (i == guia) condicionGuia = " WHERE " + condicion;
+        t.params[v] = Value(piezas[i]);
+        if (i == 0 || i + 1 == piezas.size()) t.params[largo] = Value(letras(piezas[i]));
+    }
+    t.desde = "FROM ArticuloPalabra pd" + uniones + condiciones;
+    t.guia = "FROM ArticuloPalabra pd" + condicionGuia;
+    return t;
+}
+
+// Up to this many articles holding a text are read by their codes and sorted;
+// more are found walking the list's index in its order.
+constexpr int64_t kPocasConTexto = 1000;
+
 struct Filtro {
     bool deIndice = false;    // the rows are read in the order of the list's indexes
+    std::optional<int64_t> registros;   // the count of the rows, when known already
+    // rows of the list's order the conditions leave out before and after the asked page
+    int64_t antes = 0, despues = 0;
     std::string where;        // for the rows, in the list's order
     std::string whereConteo;  // the same rows, for their count
     Params params;
@@ -831,6 +890,50 @@ void grupoUnico(ProcContext& ctx, Filtro& f, const char* columna, const char* sq
     f.grupos.emplace_back(columna, std::string("a.") + columna + " = " + param);
 }
 
+constexpr int64_t kCercaDelBorde = 500;
+
+// A page of the articles holding a text, in catalogue-code order (either
+// way): the catalogue codes of its rows are read from the words, and the
+// list's index is walked only between the first and the last of them, the
+// articles before and after that range counted from the words as well.
+// `palabras` is the FROM ... WHERE ... of the words that count the matches.
+// `repetidas`: some article holds the text in more than one word.
+bool acotarPagina(ProcContext& ctx, const std::string& palabras, const Params& params, int64_t registros,
+                  bool repetidas, Filtro& f) {
+    const Orden orden = leerOrden(ctx.arg(13).asText(), false);
+    if (orden.sql.rfind("a.cCodCatal", 0) != 0) return false;
+    if (!ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0 && ctx.arg(16).asInt() != registros) return false;
+    const bool desc = orden.sql.rfind("a.cCodCatal DESC", 0) == 0;
+    const int64_t filas = ctx.arg(15).isNull() ? 50 : std::clamp<int64_t>(ctx.arg(15).asInt(), 1, 1000);
+    const int64_t desde = ctx.arg(14).isNull() ? -1 : (std::max<int64_t>(1, ctx.arg(14).asInt()) - 1) * filas;
+    // a page near either end is reached soon walking from there
+    if (desde < kCercaDelBorde || desde + filas > registros - kCercaDelBorde) return false;
+    // the matches, each once with its catalogue code (the count's FROM and WHERE)
+    const std::string articulos = std::string("(SELECT ") + (repetidas ? "DISTINCT " : "") +
+                                  "pd.cCodArtic AS k, pd.cCodCatal AS c " + palabras + ") x";
+    Params p = params;
+    p["@nDesde"] = Value(desde);
+    p["@nFilas"] = Value(std::min(filas, registros - desde));
+    const ResultSet codigos = ctx.query("SELECT x.c FROM " + articulos + " ORDER BY x.c" + (desc ? " DESC" : "") +
+                                            " OFFSET @nDesde ROWS FETCH NEXT @nFilas ROWS ONLY",
+                                        p);
+    if (codigos.rows.empty()) return false;
+    const Value primero = desc ? codigos.rows.back()[0] : codigos.rows.front()[0];
+    const Value ultimo = desc ? codigos.rows.front()[0] : codigos.rows.back()[0];
+    p["@cCatalPrimero"] = primero;
+    p["@cCatalUltimo"] = ultimo;
+    const ResultSet fuera = ctx.query("SELECT isnull(sum(CASE WHEN x.c < @cCatalPrimero THEN 1 ELSE 0 END), 0), "
+                                      "isnull(sum(CASE WHEN x.c > @cCatalUltimo THEN 1 ELSE 0 END), 0) FROM " +
+                                          articulos,
+                                      p);
+    const int64_t menores = fuera.rows.at(0)[0].asInt(), mayores = fuera.rows.at(0)[1].asInt();
+    f.antes = desc ? mayores : menores;
+    f.despues = desc ? menores : mayores;
+    f.params["@cCatalPrimero"] = primero;
+    f.params["@cCatalUltimo"] = ultimo;
+    return true;
+}
+
 // Argument positions of form 0 (after the form number). Brand, line and
 // sub-line match their code or a part of their description through a
 // subquery, so the article rows are read once whatever the catalogues hold.
@@ -853,11 +956,14 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
         y("a.cCodArtic = @cCodArtic");
         f.params["@cCodArtic"] = Value(codigo);
     }
+    std::optional<TextoPorPalabras> porPalabras;
     const std::string descripcion = recortado(ctx.arg(2));
     if (!descripcion.empty()) {
-        // the typed text as it is (no wildcards), anywhere in the description
+        // the typed text as it is (no wildcards), anywhere in the description;
+        // the words of the descriptions give the articles that may hold it
         y("charindex(@vDscArtic, a.vDscartic) > 0");
         f.params["@vDscArtic"] = Value(descripcion);
+        porPalabras = textoPorPalabras(descripcion);
     }
     // (a flag other than the other value, or a text + '', is the same test,
     // read without the column's indexes)
@@ -934,6 +1040,43 @@ Filtro leerFiltros(ProcContext& ctx, bool ordenDeIndice) {
     std::optional<bool> descontinuado;
     if (estado == "1" || estado == "0") descontinuado = estado == "0";
     else if (recortado(ctx.arg(9)) != "1") descontinuado = false;
+    // The articles holding the text, counted from their words: the list's
+    // count when no other filter narrows them; few of them are read by their
+    // codes, more walking the list's index between the first and the last
+    // catalogue code they have (when each has one).
+    if (porPalabras) {
+        Params p = porPalabras->params;
+        std::string palabras = porPalabras->desde;
+        if (descontinuado) {
+            palabras += " AND pd.bFlagDesc = @bFlagDesc";
+            p["@bFlagDesc"] = Value(*descontinuado);
+        }
+        const ResultSet r = ctx.query("SELECT count(DISTINCT pd.cCodArtic), count(pd.cCodCatal), count(*), "
+                                      "min(pd.cCodCatal), max(pd.cCodCatal) " + palabras,
+                                      p);
+        const auto& fila = r.rows.at(0);
+        const int64_t conTexto = fila[0].asInt();
+        const bool soloTexto = condiciones.size() == 1, conCatalogo = fila[1].asInt() == fila[2].asInt();
+        // (the words of texts with blanks are joined position by position: read once more, they cost
+        // more than the walk saves)
+        const bool unaPieza = porPalabras->desde == porPalabras->guia;
+        if (soloTexto) f.registros = conTexto;
+        // with other filters and many matches the other filters' indexes lead, as without the words
+        if (soloTexto || conTexto <= kPocasConTexto) {
+            y("a.cCodArtic IN (SELECT pd.cCodArtic " + porPalabras->guia + ")");
+            f.params.insert(porPalabras->params.begin(), porPalabras->params.end());
+        }
+        if (conTexto <= kPocasConTexto) {
+            filtrosPesados = true;
+        } else if (soloTexto && conCatalogo && unaPieza &&
+                   acotarPagina(ctx, palabras, p, conTexto, conTexto != fila[2].asInt(), f)) {
+            y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");
+        } else if (soloTexto && conCatalogo) {
+            y("a.cCodCatal >= @cCatalPrimero AND a.cCodCatal <= @cCatalUltimo");
+            f.params["@cCatalPrimero"] = fila[3];
+            f.params["@cCatalUltimo"] = fila[4];
+        }
+    }
     auto where = [&](bool indice) {
         std::string w;
         for (const std::string& c : condiciones) w += (w.empty() ? "WHERE " : " AND ") + c;
@@ -1318,6 +1461,7 @@ void listaArticulos(ProcContext& ctx) {
     const int64_t total =
         !ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0
             ? ctx.arg(16).asInt()
+            : filtro.registros ? *filtro.registros
             : contar(ctx, (std::string("SELECT count(*) ") + kSqlListaDesde + filtro.whereConteo).c_str(), filtro.params);
     // The keys of the page, skipped to inside the query: counted from the
     // start, or from the end in the turned order when the page lies in the
@@ -1326,7 +1470,9 @@ void listaArticulos(ProcContext& ctx) {
     std::vector<std::string> codigos;
     if (desdeFila < total) {
         const bool alReves = desdeFila > total - hastaFila;
-        const int64_t saltar = alReves ? total - hastaFila : desdeFila, n = hastaFila - desdeFila;
+        // rows the text's bounds leave out before and after the page
+        const int64_t saltar = alReves ? total - filtro.despues - hastaFila : desdeFila - filtro.antes,
+                      n = hastaFila - desdeFila;
         if (auto grupos = gruposDeLista(ctx, orden, filtro))
             codigos = codigosPorGrupos(ctx, *grupos, filtro, saltar, n, alReves);
         else if (auto porStock = codigosPorStock(ctx, orden, filtro, saltar, n, alReves))

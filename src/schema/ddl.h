@@ -18,6 +18,10 @@ extern const char* const kMainDdlV6;
 // storage's keeping of them from the lines, filled from the lines there are.
 extern const char* const kMainDdlV10;
 void keepSalesSummaries(Session& session);
+// Version 11: the words of the article descriptions (ddl_words.cpp), kept by
+// the storage from every write of the articles, filled from the articles there are.
+extern const char* const kMainDdlV11;
+void keepArticleWords(Session& session);
 
 
 // Runs every batch of a script, in order.

@@ -131,6 +131,18 @@ const std::vector<SchemaStep>& schemaSteps(Database which) {
              }
              schema::keepSalesSummaries(s);
          }},
+        // The words of the article descriptions, kept by the storage on every
+        // write of the articles, filled from the articles there are; the
+        // article list finds the articles holding a text through them.
+        {11, [](Session& s) {
+             try {
+                 s.execute("SELECT TOP 0 cPalabra FROM ArticuloPalabra");
+             } catch (const SqlError& e) {
+                 if (e.number() != kInvalidObject) throw;
+                 schema::runScript(s, schema::kMainDdlV11);
+             }
+             schema::keepArticleWords(s);
+         }},
         // The article list sorted by a line, sub-line, brand, unit or flag
         // reads each of the key's groups in catalogue order from one of these,
         // and a filtered list walks the last one; each holds every column the
