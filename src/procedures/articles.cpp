@@ -892,6 +892,21 @@ void grupoUnico(ProcContext& ctx, Filtro& f, const char* columna, const char* sq
 
 constexpr int64_t kCercaDelBorde = 500;
 
+// The page a call asks for: its first row (none without @nPagina), its rows
+// (50 unless given, 1 to 1000) and the count the caller already holds, if any.
+struct PaginaPedida {
+    std::optional<int64_t> desdeFila;
+    int64_t filas;
+    std::optional<int64_t> registros;
+};
+PaginaPedida leerPagina(ProcContext& ctx) {
+    PaginaPedida p;
+    p.filas = std::clamp<int64_t>(ctx.arg(15).isNull() ? 50 : ctx.arg(15).asInt(), 1, 1000);
+    if (!ctx.arg(14).isNull()) p.desdeFila = (std::max<int64_t>(1, ctx.arg(14).asInt()) - 1) * p.filas;
+    if (!ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0) p.registros = ctx.arg(16).asInt();
+    return p;
+}
+
 // A page of the articles holding a text, in catalogue-code order (either
 // way): the catalogue codes of its rows are read from the words, and the
 // list's index is walked only between the first and the last of them, the
@@ -902,10 +917,10 @@ bool acotarPagina(ProcContext& ctx, const std::string& palabras, const Params& p
                   bool repetidas, Filtro& f) {
     const Orden orden = leerOrden(ctx.arg(13).asText(), false);
     if (orden.sql.rfind("a.cCodCatal", 0) != 0) return false;
-    if (!ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0 && ctx.arg(16).asInt() != registros) return false;
+    const PaginaPedida pedida = leerPagina(ctx);
+    if (pedida.registros && *pedida.registros != registros) return false;
     const bool desc = orden.sql.rfind("a.cCodCatal DESC", 0) == 0;
-    const int64_t filas = ctx.arg(15).isNull() ? 50 : std::clamp<int64_t>(ctx.arg(15).asInt(), 1, 1000);
-    const int64_t desde = ctx.arg(14).isNull() ? -1 : (std::max<int64_t>(1, ctx.arg(14).asInt()) - 1) * filas;
+    const int64_t filas = pedida.filas, desde = pedida.desdeFila.value_or(-1);
     // a page near either end is reached soon walking from there
     if (desde < kCercaDelBorde || desde + filas > registros - kCercaDelBorde) return false;
     // the matches, each once with its catalogue code (the count's FROM and WHERE)
@@ -1454,19 +1469,17 @@ void listaArticulos(ProcContext& ctx) {
             filtro.params));
         return;
     }
-    const int64_t pagina = std::max<int64_t>(1, ctx.arg(14).asInt());
-    const int64_t filas = std::clamp<int64_t>(ctx.arg(15).isNull() ? 50 : ctx.arg(15).asInt(), 1, 1000);
+    const PaginaPedida pedida = leerPagina(ctx);
     const std::string desde = std::string(kSqlListaDesde) + uniones(orden.uniones) + filtro.where;
     // the count the list already holds for these filters (it pages and sorts them), or counted here
     const int64_t total =
-        !ctx.arg(16).isNull() && ctx.arg(16).asInt() >= 0
-            ? ctx.arg(16).asInt()
+        pedida.registros ? *pedida.registros
             : filtro.registros ? *filtro.registros
             : contar(ctx, (std::string("SELECT count(*) ") + kSqlListaDesde + filtro.whereConteo).c_str(), filtro.params);
     // The keys of the page, skipped to inside the query: counted from the
     // start, or from the end in the turned order when the page lies in the
     // second half, so the last page is as quick as the first.
-    const int64_t desdeFila = (pagina - 1) * filas, hastaFila = std::min(total, desdeFila + filas);
+    const int64_t desdeFila = *pedida.desdeFila, hastaFila = std::min(total, desdeFila + pedida.filas);
     std::vector<std::string> codigos;
     if (desdeFila < total) {
         const bool alReves = desdeFila > total - hastaFila;
